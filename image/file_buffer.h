@@ -1,0 +1,30 @@
+// A whole file's bytes and a read position; the base of the loaders that
+// parse their files themselves. Every read is bounded by the file size.
+#pragma once
+
+#include <stdint.h>
+
+struct FileBuffer {
+    unsigned char* data;
+    uint32_t position;
+    uint32_t size;
+
+    FileBuffer();
+    ~FileBuffer();
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+
+    void Reset();
+    int ReadWholeFile(const char* path);
+    // Yields the n bytes at the position and advances past them, or null
+    // (position unchanged) when fewer than n bytes are left.
+    const unsigned char* ReadBytes(uint32_t n);
+    int ReadU8(uint8_t* value);
+    int ReadU16LE(uint16_t* value);
+    int ReadU32LE(uint32_t* value);
+    int ReadU16BE(uint16_t* value);
+    int ReadU32BE(uint32_t* value);
+};
+
+// Writes the last piece of path, split at "\" and "/", into name (256 bytes).
+int FileNameFromPath(char* name, const char* path);

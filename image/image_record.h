@@ -1,0 +1,27 @@
+// The decoded form of every image: 32-bit R, G, B, A pixels, top row first,
+// rows packed, plus the pixel operations that prepare cube faces.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/win32_api.h"
+
+struct ImageRecord {
+    unsigned char* pixels;  // owned; byteSize bytes
+    HBITMAP bitmap;         // owned; only BMP faces keep one
+    int32_t width;
+    int32_t height;
+    int32_t bitsPerPixel;
+    uint32_t byteSize;
+    int32_t stride;
+    int32_t bottomUp;
+};
+
+// Indexes of the six faces in every per-face table.
+enum CubeFace { Back = 0, Front = 1, Left = 2, Right = 3, Bottom = 4, Top = 5 };
+
+void ReleaseImage(ImageRecord* record);
+void ReleasePixels(ImageRecord* record);
+int FlipRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
+int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
+void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels);

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the test suite, the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# a short run of every fuzz target.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== build and test"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
+  -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null
+cmake --build build/asan -j "$jobs" --target lumivex_unit_tests lumivex-cli
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" -L unit --timeout 900
+
+echo "== fuzz smoke run"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null
+cmake --build build/fuzz -j "$jobs" --target fuzzers
+bash scripts/fuzz-smoke.sh build/fuzz "${LUMIVEX_FUZZ_SECONDS:-15}"

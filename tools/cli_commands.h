@@ -1,0 +1,6 @@
+#pragma once
+
+// Each subcommand gets the arguments after its own name and returns the exit
+// code: 0 done, 1 failed, 2 wrong arguments.
+int RunDecode(int argc, char** argv);
+int RunGenerate(int argc, char** argv);

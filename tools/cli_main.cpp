@@ -1,0 +1,39 @@
+// lumivex-cli: the image and generation code of Lumivex for scripts and
+// machines without a display.
+#include <stdio.h>
+#include <string.h>
+
+#include "tools/cli_commands.h"
+
+static void PrintUsage(FILE* out)
+{
+    fprintf(out,
+            "usage: lumivex-cli decode INPUT OUTPUT.pam\n"
+            "       lumivex-cli generate [options]   (lumivex-cli generate --help)\n"
+            "       lumivex-cli --help | --version\n");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const char* command = argv[1];
+    if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
+        printf("lumivex-cli turns six cube-face images into a sphere map, without a display.\n\n");
+        PrintUsage(stdout);
+        printf("\ndecode    reads one face image and writes it as a PAM file (RGB_ALPHA, top row first)\n"
+               "generate  renders the sphere map of six faces into a 24-bit BMP file\n");
+        return 0;
+    }
+    if (strcmp(command, "--version") == 0) {
+        printf("lumivex-cli %s\n", LUMIVEX_VERSION);
+        return 0;
+    }
+    if (strcmp(command, "decode") == 0) return RunDecode(argc - 2, argv + 2);
+    if (strcmp(command, "generate") == 0) return RunGenerate(argc - 2, argv + 2);
+    fprintf(stderr, "lumivex-cli: unknown command '%s'\n", command);
+    PrintUsage(stderr);
+    return 2;
+}
