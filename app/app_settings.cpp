@@ -1,0 +1,29 @@
+#include "app/app_settings.h"
+
+#include <string.h>
+
+HINSTANCE appInstance = nullptr;
+char startupDir[256] = {0};
+AppSettings* appSettings = nullptr;
+
+static void CopyText(char (&field)[256], const char* text)
+{
+    strncpy(field, text, sizeof field - 1);
+    field[sizeof field - 1] = 0;
+}
+
+AppSettings::AppSettings()
+{
+    memset(static_cast<void*>(this), 0, sizeof *this);
+    fillCorners = 1;
+    tessellation = 150;
+    outputWidth = 512;
+    outputHeight = 512;
+    CopyText(saveDir, startupDir);
+    CopyText(faceDir, startupDir);
+    CopyText(autoloadDir, startupDir);
+    CopyText(autoloadName, "Untitled");
+    for (char(&path)[256] : facePaths) CopyText(path, "Untitled");
+    CopyText(outputPath, startupDir);
+    strncat(outputPath, "Untitled.bmp", sizeof outputPath - 1 - strlen(outputPath));
+}

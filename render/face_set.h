@@ -1,0 +1,22 @@
+// The six decoded faces of the current generation and their GL textures.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "image/image_record.h"
+
+extern ImageRecord faceImages[6];  // indexed by CubeFace
+extern uint32_t faceTextures[6];   // GL texture names, 0 for none
+extern int32_t glReady;            // 1 while the output window's GL context exists
+extern int32_t appActive;          // 1 while this program is the active one
+
+// Releases the previous set, loads the six faces named in appSettings in
+// CubeFace order and prepares them (mirrors, flips, transparent border).
+// On failure returns 0 with the user's message (the first failing face with
+// its path, or the empty-record message) in message.
+int LoadFaceSet(char* message, size_t messageSize);
+
+// Uploads the faces, captures one frame and writes it to outputPath.
+// Returns 1 when the file was written, 0 when nothing or not all was.
+int RenderToFile(void);
