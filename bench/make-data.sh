@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Writes the benchmark inputs into DIR (default build/bench-data): one 2048 x
+# 2048 picture in every loader's formats, DXT data, and six 1024 x 1024 faces.
+set -euo pipefail
+dir=${1:-build/bench-data}
+mkdir -p "$dir"
+cd "$dir"
+im=/usr/bin/convert
+[ -f .complete ] && exit 0
+
+# Smooth areas with edges, like a photographed sky box: some runs for the RLE
+# coders, plenty of distinct colours.
+$im -seed 7 -size 2048x2048 plasma:fractal -blur 0x2 -posterize 48 -depth 8 base.ppm
+$im base.ppm \( -size 2048x2048 gradient:white-gray40 \) -alpha off \
+    -compose CopyOpacity -composite -depth 8 base.png
+
+$im base.ppm -compress None raw24.tga
+$im base.png -compress None raw32.tga
+$im base.ppm -compress RLE rle24.tga
+$im base.png -compress RLE rle32.tga
+$im base.ppm -compress None raw.psd
+$im base.ppm -compress RLE rle.psd
+cp base.ppm raw.ppm
+$im base.ppm -compress None plain.ppm
+$im base.ppm -colorspace Gray raw.pgm
+$im raw.pgm -compress None plain.pgm
+$im base.ppm -type TrueColor BMP3:rgb24.bmp
+$im base.ppm -dither None -colors 256 -type Palette -compress None BMP3:pal8.bmp
+$im base.ppm rgb24.pcx
+$im base.ppm -dither None -colors 256 -type Palette pal8.pcx
+$im base.png -define dds:compression=none -define dds:mipmaps=0 rgba.dds
+for c in dxt1 dxt3 dxt5; do
+  $im base.png -define dds:compression=$c -define dds:mipmaps=0 $c.dds
+done
+
+# Six 1024 x 1024 faces for whole generation, named as a face set.
+i=0
+for tag in FR BK LT RT TP BT; do
+  x=$(( (i % 2) * 1024 )); y=$(( (i / 2) * 512 ))
+  $im base.ppm -crop 1024x1024+$x+$y +repage -compress None face_$tag.tga
+  i=$((i + 1))
+done
+rm -f base.png
+touch .complete
