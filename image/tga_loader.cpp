@@ -1,9 +1,163 @@
 #include "image/tga_loader.h"
 
-// Placeholder until the decoder lands: refuses every file.
+#include <stdlib.h>
+
+namespace {
+
+struct TgaHeader {
+    uint8_t idLength;
+    uint8_t colourMapType;
+    uint8_t imageType;
+    uint16_t colourMapFirst;
+    uint16_t colourMapLength;
+    uint8_t colourMapEntrySize;
+    uint16_t xOrigin;
+    uint16_t yOrigin;
+    uint16_t width;
+    uint16_t height;
+    uint8_t depth;
+    uint8_t descriptor;
+};
+
+enum { kTgaHeaderSize = 18, kTypeRaw = 2, kTypeRle = 10, kTopRowFirst = 0x20 };
+
+int ReadHeader(FileBuffer* file, TgaHeader* h)
+{
+    return file->ReadU8(&h->idLength) && file->ReadU8(&h->colourMapType) &&
+           file->ReadU8(&h->imageType) && file->ReadU16LE(&h->colourMapFirst) &&
+           file->ReadU16LE(&h->colourMapLength) && file->ReadU8(&h->colourMapEntrySize) &&
+           file->ReadU16LE(&h->xOrigin) && file->ReadU16LE(&h->yOrigin) &&
+           file->ReadU16LE(&h->width) && file->ReadU16LE(&h->height) &&
+           file->ReadU8(&h->depth) && file->ReadU8(&h->descriptor);
+}
+
+int HeaderSupported(const TgaHeader& h)
+{
+    if (h.colourMapType != 0) return 0;
+    if (h.imageType != kTypeRaw && h.imageType != kTypeRle) return 0;
+    return h.depth == 16 || h.depth == 24 || h.depth == 32;
+}
+
+// A file cannot fill more pixels than its remaining bytes encode (raw: depth/8
+// bytes a pixel; run-length: at best 128 pixels per packet of 1 + depth/8
+// bytes). Such a file would fail in decoding anyway; refusing it here keeps a
+// few hostile bytes from costing an image-sized allocation.
+int DataCanFill(const FileBuffer& file, const TgaHeader& h, uint64_t pixelCount)
+{
+    uint64_t available = file.position < file.size ? file.size - file.position : 0;
+    uint64_t bytesPerPixel = h.depth / 8;
+    if (h.imageType == kTypeRaw) return pixelCount * bytesPerPixel <= available;
+    return pixelCount <= available / (1 + bytesPerPixel) * 128;
+}
+
+inline void StorePixel(unsigned char* out, const uint8_t* rgba)
+{
+    out[0] = rgba[0];
+    out[1] = rgba[1];
+    out[2] = rgba[2];
+    out[3] = 255;  // the file's alpha is read but never kept
+}
+
+int DecodeRaw(TgaLoader* file, uint8_t depth, unsigned char* pixels, uint32_t byteSize)
+{
+    uint8_t rgba[4];
+    for (uint32_t i = 0; i < byteSize; i += 4) {
+        if (!file->ReadPixel(depth, rgba)) return 0;
+        StorePixel(pixels + i, rgba);
+    }
+    return 1;
+}
+
+// Packets run on across row ends; one that would pass the last pixel fails.
+int DecodeRle(TgaLoader* file, uint8_t depth, unsigned char* pixels, uint32_t byteSize)
+{
+    uint8_t rgba[4];
+    uint32_t i = 0;
+    while (i < byteSize) {
+        uint8_t packet;
+        if (!file->ReadU8(&packet)) return 0;
+        uint32_t count = (packet & 0x7Fu) + 1;
+        int isRun = (packet & 0x80) != 0;
+        if (isRun && !file->ReadPixel(depth, rgba)) return 0;
+        for (uint32_t k = 0; k < count; ++k) {
+            if (!isRun && !file->ReadPixel(depth, rgba)) return 0;
+            if (i >= byteSize) return 0;
+            StorePixel(pixels + i, rgba);
+            i += 4;
+        }
+    }
+    return 1;
+}
+
+int DecodeImage(TgaLoader* file, ImageRecord* record)
+{
+    TgaHeader h;
+    if (!ReadHeader(file, &h) || !HeaderSupported(h)) return 0;
+    file->position = kTgaHeaderSize + (uint32_t)h.idLength;
+    uint64_t pixelCount = (uint64_t)h.width * h.height;
+    if (pixelCount * 4 > UINT32_MAX || !DataCanFill(*file, h, pixelCount)) return 0;
+    record->width = h.width;
+    record->height = h.height;
+    record->stride = (int32_t)h.width * 4;
+    record->byteSize = (uint32_t)(pixelCount * 4);
+    record->bitsPerPixel = 32;
+    record->bottomUp = (h.descriptor & kTopRowFirst) ? 0 : 1;
+    // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
+    if (record->byteSize == 0) return 1;
+    record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
+    if (!record->pixels) return 0;
+    if (h.imageType == kTypeRaw) return DecodeRaw(file, h.depth, record->pixels, record->byteSize);
+    return DecodeRle(file, h.depth, record->pixels, record->byteSize);
+}
+
+}  // namespace
+
+int TgaLoader::ReadPixel(uint8_t depth, uint8_t* rgba)
+{
+    if (depth != 16 && depth != 24 && depth != 32) return 0;
+    const unsigned char* b = ReadBytes(depth / 8u);
+    if (!b) return 0;
+    if (depth == 16) {
+        // A plain shift, no bit replication: full intensity is 248. Bit 15 is ignored.
+        uint32_t v = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
+        rgba[0] = (uint8_t)(((v >> 10) & 31) << 3);
+        rgba[1] = (uint8_t)(((v >> 5) & 31) << 3);
+        rgba[2] = (uint8_t)((v & 31) << 3);
+        rgba[3] = 255;
+        return 1;
+    }
+    rgba[0] = b[2];
+    rgba[1] = b[1];
+    rgba[2] = b[0];
+    rgba[3] = depth == 32 ? b[3] : 255;
+    return 1;
+}
+
+int TgaLoader::Decode(ImageRecord* record)
+{
+    if (!record) {
+        Reset();
+        return 0;
+    }
+    ReleaseImage(record);
+    int ok = DecodeImage(this, record);
+    Reset();
+    if (!ok) {
+        ReleaseImage(record);
+        return 0;
+    }
+    if (record->bottomUp) {
+        // A failed flip leaves the rows bottom-up; the load still succeeds.
+        FlipRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
+        record->bottomUp = 0;
+    }
+    return 1;
+}
+
 int TgaLoader::Load(const char* path, ImageRecord* record)
 {
-    (void)path;
+    if (!record) return 0;
     ReleaseImage(record);
-    return 0;
+    if (!path || !ReadWholeFile(path)) return 0;
+    return Decode(record);
 }
