@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -52,9 +53,10 @@ inline Picture ReadPpm(const std::string& path)
 }
 
 // A file holding bytes, named so that the dispatch by extension picks a loader.
+// The process id keeps tests that run in parallel off each other's files.
 inline std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes)
 {
-    std::string path = ::testing::TempDir() + name;
+    std::string path = ::testing::TempDir() + "lumivex_" + std::to_string(getpid()) + "_" + name;
     FILE* file = fopen(path.c_str(), "wb");
     EXPECT_TRUE(file != nullptr) << path;
     if (!file) return path;
