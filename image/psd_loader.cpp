@@ -1,9 +1,323 @@
 #include "image/psd_loader.h"
 
-// Placeholder until the decoder lands: refuses every file.
-int PsdLoader::Load(const char* path, ImageRecord* record)
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+struct PsdHeader {
+    uint16_t version;
+    uint16_t channels;
+    uint32_t rows;
+    uint32_t columns;
+    uint16_t depth;
+    uint16_t mode;
+};
+
+const uint32_t kColorTableBytes = 768;
+// A PackBits pair (header, value) stores at most 128 bytes, so no stream can
+// store more than 64 bytes per byte it holds.
+const uint64_t kPackBitsMaxRatio = 64;
+// Compression codes 2 and 3 are deflate streams, which expand at most 1032:1;
+// the loader does not decode them, but the data must still be there.
+const uint64_t kDeflateMaxRatio = 1032;
+
+int ReadHeader(PsdLoader* loader, PsdHeader* header)
 {
-    (void)path;
-    ReleaseImage(record);
-    return 0;
+    const unsigned char* signature = loader->ReadBytes(4);
+    if (!signature || memcmp(signature, "8BPS", 4) != 0) return 0;
+    return loader->ReadU16BE(&header->version) && loader->ReadBytes(6) &&
+           loader->ReadU16BE(&header->channels) && loader->ReadU32BE(&header->rows) &&
+           loader->ReadU32BE(&header->columns) && loader->ReadU16BE(&header->depth) &&
+           loader->ReadU16BE(&header->mode);
+}
+
+// Section lengths may point past the end of the file; the position then
+// stays beyond it (it never wraps) and the next read fails.
+void SkipBytes(FileBuffer* buffer, uint32_t count)
+{
+    if (buffer->position > buffer->size || count > buffer->size - buffer->position)
+        buffer->position = UINT32_MAX;
+    else
+        buffer->position += count;
+}
+
+uint64_t BytesLeft(const FileBuffer* buffer)
+{
+    return buffer->position < buffer->size ? buffer->size - buffer->position : 0;
+}
+
+// Every size the decoder and the record derive from the header must fit in
+// 32 bits: the pixel buffer (4 bytes a pixel, which bounds the plane size
+// too), all planes together, and the record's signed stride.
+int SizesFit(const PsdHeader& header)
+{
+    uint64_t planeSize = (uint64_t)header.columns * header.rows;
+    return planeSize * 4 <= UINT32_MAX && planeSize * header.channels <= UINT32_MAX &&
+           (uint64_t)header.columns * 4 <= INT32_MAX;
+}
+
+// Walks the colour-mode data, the image resources and the layer section;
+// tableAt receives the offset of an indexed document's colour table, or 0.
+int SkipSections(PsdLoader* loader, uint16_t mode, uint32_t* tableAt)
+{
+    uint32_t length = 0;
+    if (!loader->ReadU32BE(&length)) return 0;
+    uint32_t start = loader->position;
+    if (mode == 2 && length == kColorTableBytes) {
+        if (!loader->ReadBytes(kColorTableBytes)) return 0;
+        *tableAt = start;
+        loader->position = start;
+    }
+    SkipBytes(loader, length);
+    for (int section = 0; section < 2; ++section) {
+        if (!loader->ReadU32BE(&length)) return 0;
+        SkipBytes(loader, length);
+    }
+    return 1;
+}
+
+// Refuses, before anything image-sized is allocated, a file too short to
+// hold the data its header promises; such a file would fail later anyway.
+int DataCanFill(const PsdLoader* loader, uint16_t compression, const PsdHeader& header)
+{
+    uint64_t total = (uint64_t)header.columns * header.rows * header.channels;
+    uint64_t left = BytesLeft(loader);
+    if (compression == 0) return left >= total;
+    if (compression == 1) {
+        uint64_t table = (uint64_t)header.rows * header.channels * 2;
+        return left >= table && (left - table) * kPackBitsMaxRatio >= total;
+    }
+    return left * kDeflateMaxRatio >= total;
+}
+
+}  // namespace
+
+PsdLoader::PsdLoader()
+    : colorMode(0), width(0), height(0), depth(0), planeSize(0), channelCount(0), planes(nullptr)
+{
+    memset(palette, 0, sizeof palette);
+}
+
+PsdLoader::~PsdLoader() { ReleasePlanes(); }
+
+int PsdLoader::Load(const char* path, ImageRecord* image)
+{
+    ReleaseImage(image);
+    if (!path) return 0;
+    if (!ReadWholeFile(path)) return 0;
+    int result = Decode(image);
+    Reset();
+    return result ? 1 : 0;
+}
+
+int PsdLoader::Decode(ImageRecord* image)
+{
+    if (!image || !data) return 0;
+    PsdHeader header = {};
+    if (!ReadHeader(this, &header)) return 0;
+    if (header.version != 1 || header.channels == 0 || header.depth != 8) return 0;
+    if (!SizesFit(header)) return 0;
+    uint32_t tableAt = 0;
+    if (!SkipSections(this, header.mode, &tableAt)) return 0;
+    uint16_t compression = 0;
+    if (!ReadU16BE(&compression)) return 0;
+    if (!DataCanFill(this, compression, header)) return 0;
+    if (!AllocatePlanes(header.mode, 8, header.columns, header.rows, header.channels)) {
+        ReleasePlanes();
+        return 0;
+    }
+    for (int i = 0; tableAt && i < 256; ++i)
+        for (int c = 0; c < 3; ++c) palette[i][c] = data[tableAt + c * 256 + i];
+    int result = 1;
+    if (compression == 0) result = ReadRawPlanes(header.columns, header.rows, header.channels);
+    if (compression == 1) result = ReadRlePlanes(header.columns, header.rows, header.channels);
+    if (result) result = ConvertToImage(image);
+    ReleasePlanes();
+    return result;
+}
+
+int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels)
+{
+    ReleasePlanes();
+    if (channels <= 0) return 0;
+    planes = static_cast<unsigned char**>(calloc((size_t)channels, sizeof *planes));
+    if (!planes) return 0;
+    colorMode = mode;
+    channelCount = channels;
+    uint64_t bytes = (uint64_t)columns * (uint32_t)(bits / 8) * rows;
+    if (bytes == 0 || bytes > UINT32_MAX) return 0;
+    width = columns;
+    planeSize = (uint32_t)bytes;
+    height = rows;
+    depth = bits;
+    for (int32_t c = 0; c < channels; ++c) {
+        planes[c] = static_cast<unsigned char*>(calloc(planeSize, 1));
+        if (!planes[c]) return 0;
+    }
+    return 1;
+}
+
+int PsdLoader::ReadRawPlanes(uint32_t columns, uint32_t rows, int32_t channels)
+{
+    uint64_t bytes = (uint64_t)columns * rows;
+    if (!planes || channels > channelCount || bytes > planeSize) return 0;
+    for (int32_t c = 0; c < channels; ++c) {
+        const unsigned char* plane = ReadBytes((uint32_t)bytes);
+        if (!plane) return 0;
+        memcpy(planes[c], plane, (size_t)bytes);
+    }
+    return 1;
+}
+
+namespace {
+
+// The PackBits stream runs across rows and planes: a run that fills one
+// plane goes on at the start of the next.
+struct PlaneCursor {
+    unsigned char** planes;
+    uint32_t planeSize;
+    uint32_t plane;
+    uint32_t offset;
+};
+
+void StoreRun(PlaneCursor* cursor, const unsigned char* bytes, unsigned char value, uint32_t count)
+{
+    while (count > 0) {
+        uint32_t room = cursor->planeSize - cursor->offset;
+        uint32_t n = count < room ? count : room;
+        unsigned char* target = cursor->planes[cursor->plane] + cursor->offset;
+        if (bytes) {
+            memcpy(target, bytes, n);
+            bytes += n;
+        } else {
+            memset(target, value, n);
+        }
+        count -= n;
+        cursor->offset += n;
+        if (cursor->offset == cursor->planeSize) {
+            cursor->plane += 1;
+            cursor->offset = 0;
+        }
+    }
+}
+
+}  // namespace
+
+int PsdLoader::ReadRlePlanes(uint32_t columns, uint32_t rows, int32_t channels)
+{
+    if (!planes || channels <= 0 || channels > channelCount || (uint64_t)columns * rows > planeSize) return 0;
+    // The row byte counts are not used, but they must all be present.
+    uint64_t table = (uint64_t)rows * (uint32_t)channels * 2;
+    if (table > BytesLeft(this)) return 0;
+    position += (uint32_t)table;
+    uint64_t total = (uint64_t)columns * rows * (uint32_t)channels;
+    PlaneCursor cursor = {planes, planeSize, 0, 0};
+    uint64_t stored = 0;
+    while (stored < total) {
+        uint8_t header = 0;
+        if (!ReadU8(&header)) return 0;
+        uint64_t left = total - stored;
+        if (header == 128) continue;
+        if (header < 128) {
+            uint32_t run = (uint32_t)header + 1;
+            // A literal run cut short by the end of the image still takes
+            // one more byte before decoding stops.
+            uint32_t take = run <= left ? run : (uint32_t)left;
+            const unsigned char* bytes = ReadBytes(run <= left ? run : take + 1);
+            if (!bytes) return 0;
+            StoreRun(&cursor, bytes, 0, take);
+            stored += take;
+        } else {
+            uint8_t value = 0;
+            if (!ReadU8(&value)) return 0;
+            uint32_t run = 257u - header;
+            uint32_t take = run <= left ? run : (uint32_t)left;
+            StoreRun(&cursor, nullptr, value, take);
+            stored += take;
+        }
+    }
+    return 1;
+}
+
+void PsdLoader::ReleasePlanes()
+{
+    if (planes) {
+        for (int32_t c = 0; c < channelCount; ++c) free(planes[c]);
+        free(planes);
+    }
+    planes = nullptr;
+    colorMode = 0;
+    width = 0;
+    height = 0;
+    depth = 0;
+    planeSize = 0;
+    channelCount = 0;
+    memset(palette, 0, sizeof palette);
+}
+
+namespace {
+
+void FillGrey(unsigned char* pixels, const unsigned char* grey, uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k, pixels += 4) {
+        pixels[0] = pixels[1] = pixels[2] = grey[k];
+        pixels[3] = 255;
+    }
+}
+
+void FillIndexed(unsigned char* pixels, const unsigned char* index, const unsigned char (*palette)[3], uint32_t count)
+{
+    for (uint32_t k = 0; k < count; ++k, pixels += 4) {
+        memcpy(pixels, palette[index[k]], 3);
+        pixels[3] = 255;
+    }
+}
+
+// Components without a plane keep the zero the caller cleared them to.
+void FillRgb(unsigned char* pixels, unsigned char* const* planes, int32_t channels, uint32_t count)
+{
+    int32_t used = channels < 3 ? channels : 3;
+    for (uint32_t k = 0; k < count; ++k, pixels += 4) {
+        for (int32_t c = 0; c < used; ++c) pixels[c] = planes[c][k];
+        pixels[3] = 255;
+    }
+}
+
+// Every other colour mode is shown as the plain mean of its channels; the
+// reciprocal is single precision, the product is not, and it truncates.
+void FillAverage(unsigned char* pixels, unsigned char* const* planes, int32_t channels, uint32_t count)
+{
+    float scale = 1.0f / (float)channels;
+    for (uint32_t k = 0; k < count; ++k, pixels += 4) {
+        uint32_t sum = 0;
+        for (int32_t c = 0; c < channels; ++c) sum += planes[c][k];
+        pixels[0] = pixels[1] = pixels[2] = (unsigned char)((double)sum * (double)scale);
+        pixels[3] = 255;
+    }
+}
+
+}  // namespace
+
+int PsdLoader::ConvertToImage(ImageRecord* image)
+{
+    if (!image || !planes) return 0;
+    uint64_t count = (uint64_t)width * height;
+    if (count * 4 > UINT32_MAX || (uint64_t)width * 4 > INT32_MAX || count > planeSize) return 0;
+    image->width = (int32_t)width;
+    image->height = (int32_t)height;
+    image->bitsPerPixel = 32;
+    image->stride = image->width * 4;
+    image->byteSize = (uint32_t)count * 4;
+    // An RGB document with fewer than three channels leaves components
+    // unwritten; they are cleared rather than left as stale heap bytes.
+    int partial = colorMode == 3 && channelCount < 3;
+    image->pixels = static_cast<unsigned char*>(partial ? calloc(image->byteSize, 1) : malloc(image->byteSize));
+    if (!image->pixels) return 0;
+    uint32_t n = (uint32_t)count;
+    if (colorMode == 1) FillGrey(image->pixels, planes[0], n);
+    else if (colorMode == 2) FillIndexed(image->pixels, planes[0], palette, n);
+    else if (colorMode == 3) FillRgb(image->pixels, planes, channelCount, n);
+    else FillAverage(image->pixels, planes, channelCount, n);
+    return 1;
 }
