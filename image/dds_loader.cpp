@@ -1,9 +1,108 @@
 #include "image/dds_loader.h"
 
-// Placeholder until the decoder lands: refuses every file.
+#include <stdlib.h>
+
+#include "image/dds_header.h"
+#include "image/dds_uncompressed.h"
+#include "image/dxt_blocks.h"
+
+namespace {
+
+// Where the top-level image lies in the file buffer: data, the bytes the
+// decoder may read, and the distance between uncompressed rows.
+struct DdsImageData {
+    const unsigned char* data;
+    uint32_t dataSize;
+    uint64_t rowBytes;
+};
+
+uint32_t DxtBlockBytes(uint32_t fourCC) { return fourCC == kFourCcDxt1 ? 8 : 16; }
+
+}  // namespace
+
+// Every size comes from 32-bit header fields, so each product is formed in 64
+// bits and refused beyond 32; the image data is used in place in the buffer.
+static int LocateImageData(DdsLoader* file, const DdsHeader& h, DdsImageData* out)
+{
+    if (h.flags & kDdsLinearSizeFlag) {
+        out->dataSize = h.pitchOrLinearSize;
+        out->rowBytes = (uint64_t)h.width * DdsPixelStep(h);
+        out->data = out->dataSize ? file->ReadBytes(out->dataSize) : nullptr;
+        return out->data != nullptr;
+    }
+    uint64_t dataSize = (uint64_t)h.pitchOrLinearSize * h.height;
+    uint64_t rowLength = (uint64_t)h.bitCount * h.width / 8;
+    if (dataSize == 0 || dataSize > UINT32_MAX || rowLength == 0 || rowLength > h.pitchOrLinearSize) return 0;
+    // Rows lie back to back in the file; block data has no row slots, so a
+    // pitch that disagrees with the row length leaves its layout unknown.
+    if (h.fourCC != 0 && rowLength != h.pitchOrLinearSize) return 0;
+    out->rowBytes = rowLength;
+    out->dataSize = (uint32_t)(rowLength * h.height);
+    out->data = file->ReadBytes(out->dataSize);
+    return out->data != nullptr;
+}
+
+static int DecodeImage(const DdsHeader& h, const DdsImageData& d, unsigned char* scratch)
+{
+    switch (h.fourCC) {
+    case 0: return DecodeUncompressed(h, d.data, d.dataSize, d.rowBytes, scratch);
+    case kFourCcDxt1: return DecodeDxt1(h.width, h.height, d.data, d.dataSize, scratch);
+    case kFourCcDxt3: return DecodeDxt3(h.width, h.height, d.data, d.dataSize, scratch);
+    default: return DecodeDxt5(h.width, h.height, d.data, d.dataSize, scratch);
+    }
+}
+
+// Refuses what cannot decode before the image-sized buffers are taken, so a
+// small file cannot claim gigabytes of block data it does not hold.
+static int CheckDecodable(const DdsHeader& h, const DdsImageData& d)
+{
+    if (h.fourCC == 0) return PickDdsLayout(h) != DdsLayoutNone;
+    if (h.width < 4 || h.height < 4) return 0;
+    return DxtDataSize(h.width, h.height, DxtBlockBytes(h.fourCC)) <= d.dataSize;
+}
+
+static void CopyOpaque(const unsigned char* scratch, unsigned char* pixels, size_t texels)
+{
+    for (size_t i = 0; i < texels; ++i, scratch += 4, pixels += 4) {
+        pixels[0] = scratch[0];
+        pixels[1] = scratch[1];
+        pixels[2] = scratch[2];
+        pixels[3] = 255;
+    }
+}
+
+static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
+{
+    uint64_t byteSize = (uint64_t)h.width * h.height * 4;
+    if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX) return 0;
+    DdsImageData d;
+    if (!LocateImageData(file, h, &d) || !CheckDecodable(h, d)) return 0;
+    // Zero-filled, so texels that short uncompressed data never reaches come out black.
+    unsigned char* scratch = static_cast<unsigned char*>(calloc((size_t)byteSize, 1));
+    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
+    int ok = scratch && pixels && DecodeImage(h, d, scratch);
+    if (ok) {
+        CopyOpaque(scratch, pixels, (size_t)h.width * h.height);
+        record->pixels = pixels;
+        record->width = (int32_t)h.width;
+        record->height = (int32_t)h.height;
+        record->bitsPerPixel = 32;
+        record->byteSize = (uint32_t)byteSize;
+        record->stride = (int32_t)h.width * 4;
+    } else {
+        free(pixels);
+    }
+    free(scratch);
+    return ok;
+}
+
 int DdsLoader::Load(const char* path, ImageRecord* record)
 {
-    (void)path;
     ReleaseImage(record);
-    return 0;
+    if (!path || !ReadWholeFile(path)) return 0;
+    DdsHeader header;
+    const unsigned char* bytes = ReadBytes(kDdsHeaderBytes);
+    int ok = bytes && ParseDdsHeader(bytes, &header) && DecodeInto(this, header, record);
+    Reset();
+    return ok;
 }
