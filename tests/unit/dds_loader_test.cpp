@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -144,7 +145,8 @@ Bytes Build(const Dds& d)
 
 int LoadBytes(const Bytes& file, ImageRecord* r)
 {
-    std::string path = testing::TempDir() + "dds_loader_test.dds";
+    // ctest runs each test as its own process, several at once.
+    std::string path = testing::TempDir() + "dds_loader_test_" + std::to_string(getpid()) + ".dds";
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return -1;
     fwrite(file.data(), 1, file.size(), f);
