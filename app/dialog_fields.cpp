@@ -1,0 +1,87 @@
+// Copying between the main dialog's controls and AppSettings.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "app/app_settings.h"
+#include "app/dialog_ids.h"
+#include "app/main_dialog.h"
+#include "app/text_fields.h"
+#include "render/output_options.h"
+
+int FillDialogFields(HWND dialog)
+{
+    if (dialog == nullptr) return 0;
+    char number[32];
+    snprintf(number, sizeof number, "%d", appSettings->outputWidth);
+    SetDlgItemTextA(dialog, IDC_WIDTH, number);
+    snprintf(number, sizeof number, "%d", appSettings->outputHeight);
+    SetDlgItemTextA(dialog, IDC_HEIGHT, number);
+    snprintf(number, sizeof number, "%d", appSettings->tessellation);
+    SetDlgItemTextA(dialog, IDC_TESSELLATION, number);
+    SetDlgItemTextA(dialog, IDC_OUTPUT_PATH, appSettings->outputPath);
+    for (int face = 0; face < 6; ++face)
+        SetDlgItemTextA(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+    if (appSettings->fillCorners == 1)
+        SendDlgItemMessageA(dialog, IDC_FILL_CORNERS, BM_SETCHECK, BST_CHECKED, 0);
+    else if (appSettings->fillCorners == 0)
+        SendDlgItemMessageA(dialog, IDC_FILL_CORNERS, BM_SETCHECK, BST_UNCHECKED, 0);
+    return 1;
+}
+
+int ReadFieldControl(HWND dialog, int id, char* field)
+{
+    // One character more than a field holds tells a text that fits from one
+    // the control would otherwise cut to size.
+    char text[FIELD_SIZE + 1];
+    UINT length = GetDlgItemTextA(dialog, id, text, sizeof text);
+    if (length >= FIELD_SIZE) return 0;
+    text[length] = 0;
+    return StoreFieldText(field, text);
+}
+
+// Reads a number control; 0 when it is empty.
+static int ReadNumberControl(HWND dialog, int id, int* value)
+{
+    char text[128];
+    if (GetDlgItemTextA(dialog, id, text, sizeof text) == 0) return 0;
+    text[sizeof text - 1] = 0;
+    *value = ParseOptionNumber(text);
+    return 1;
+}
+
+static int ReadFields(HWND dialog, int withFaces)
+{
+    int width = 0, height = 0, tessellation = 0;
+    if (!ReadNumberControl(dialog, IDC_WIDTH, &width)) {
+        appSettings->outputWidth = 512;
+        return 0;
+    }
+    if (!ReadNumberControl(dialog, IDC_HEIGHT, &height)) {
+        appSettings->outputHeight = 512;
+        return 0;
+    }
+    if (!ReadNumberControl(dialog, IDC_TESSELLATION, &tessellation)) {
+        appSettings->tessellation = 150;
+        return 0;
+    }
+    ReadFieldControl(dialog, IDC_OUTPUT_PATH, appSettings->outputPath);
+    if (withFaces) {
+        for (int face = 0; face < 6; ++face)
+            ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+    }
+    appSettings->outputWidth = ClampOutputSize(width);
+    appSettings->outputHeight = ClampOutputSize(height);
+    appSettings->tessellation = ClampTessellation(tessellation);
+    return 1;
+}
+
+int ReadDialogFields(HWND dialog)
+{
+    return ReadFields(dialog, 1);
+}
+
+int ReadOutputOptions(HWND dialog)
+{
+    return ReadFields(dialog, 0);
+}

@@ -1,0 +1,93 @@
+#include "app/file_pickers.h"
+
+#include <string.h>
+
+#include "app/app_settings.h"
+#include "app/dialog_ids.h"
+#include "app/main_dialog.h"
+#include "app/text_fields.h"
+
+const char openFileFilter[] =
+    "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm)\0"
+    "*.bmp;*.tga;*.pcx;*.psd;*.dds;*.ppm;*.pgm;*.pbm\0"
+    "Bitmap files (*.bmp)\0*.bmp\0"
+    "Targa files (*.tga)\0*.tga\0"
+    "PCX files (*.pcx)\0*.pcx\0"
+    "Photoshop files (*.psd)\0*.psd\0"
+    "DDS files (*.dds)\0*.dds\0"
+    "Portable Pixel Format files (*.ppm)\0*.ppm\0"
+    "Portable Grayscale Format files (*.pgm)\0*.pgm\0"
+    "Portable Bitmap Format files (*.pbm)\0*.pbm\0"
+    "All files (*.*)\0*.*\0";
+
+static const char saveFileFilter[] = "Bitmap files (*.bmp)\0*.bmp\0";
+
+static const DWORD openFlags =
+    OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
+
+int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText)
+{
+    BOOL picked = save ? GetSaveFileNameA(request) : GetOpenFileNameA(request);
+    if (!picked) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) ShowMessage(failureText, "Error", MB_ICONWARNING);
+        return 0;
+    }
+    // The buffers hold up to 259 characters; the settings fields only 255.
+    int tooLong = strlen(request->lpstrFile) >= FIELD_SIZE;
+    if (request->lpstrFileTitle != nullptr && strlen(request->lpstrFileTitle) >= FIELD_SIZE) tooLong = 1;
+    if (tooLong) {
+        ShowMessage(failureText, "Error", MB_ICONWARNING);
+        return 0;
+    }
+    return 1;
+}
+
+static void InitRequest(OPENFILENAMEA* request, HWND dialog, char* file, DWORD fileSize)
+{
+    memset(request, 0, sizeof *request);
+    request->lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    request->hwndOwner = dialog;
+    request->nFilterIndex = 1;
+    request->lpstrFile = file;
+    request->nMaxFile = fileSize;
+    request->lpstrTitle = "Change File";
+}
+
+int ChangeFaceFile(HWND dialog, int index)
+{
+    if (index < 0 || index > 5) return 0;
+    SetCurrentDirectoryA(appSettings->faceDir);
+    char file[MAX_PATH] = "Untitled";
+    OPENFILENAMEA request;
+    InitRequest(&request, dialog, file, sizeof file);
+    request.lpstrFilter = openFileFilter;
+    request.lpstrInitialDir = appSettings->faceDir;
+    request.Flags = openFlags;
+    if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
+    StoreCurrentDir(appSettings->faceDir);
+    StoreFieldText(appSettings->facePaths[index], file);
+    // Paths typed into the other face fields meanwhile survive the refill.
+    for (int face = 0; face < 6; ++face) {
+        if (face != index) ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+    }
+    ReadOutputOptions(dialog);
+    FillDialogFields(dialog);
+    return 1;
+}
+
+int ChooseOutputFile(HWND dialog)
+{
+    SetCurrentDirectoryA(appSettings->saveDir);
+    char file[FIELD_SIZE] = "Untitled";
+    OPENFILENAMEA request;
+    InitRequest(&request, dialog, file, sizeof file);
+    request.lpstrFilter = saveFileFilter;
+    request.lpstrInitialDir = appSettings->saveDir;
+    request.lpstrDefExt = "bmp";
+    request.Flags = openFlags | OFN_OVERWRITEPROMPT;
+    if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
+    StoreCurrentDir(appSettings->saveDir);
+    StoreFieldText(appSettings->outputPath, file);
+    FillDialogFields(dialog);
+    return 1;
+}

@@ -1,0 +1,15 @@
+// The "..." buttons: one open-file picker per face and the save-file picker
+// for the output, each opening in its own remembered folder.
+#pragma once
+
+#include "platform/win32_api.h"
+
+// index in dialog order (Front, Back, Left, Right, Top, Bottom); 1 after a pick.
+int ChangeFaceFile(HWND dialog, int index);
+int ChooseOutputFile(HWND dialog);
+
+// Shared with Autoload.
+extern const char openFileFilter[];
+// Runs the picker; on failure shows failureText when the name did not fit
+// and returns 0. A chosen path too long for a settings field fails the same way.
+int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText);

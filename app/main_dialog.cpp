@@ -1,0 +1,87 @@
+// The main dialog's procedure: one operation per command.
+#include "app/main_dialog.h"
+
+#include <stdio.h>
+
+#include "app/app_settings.h"
+#include "app/autoload.h"
+#include "app/dialog_ids.h"
+#include "app/file_pickers.h"
+#include "render/output_window.h"
+#include "render/render_pass.h"
+
+void ShowMessage(const char* text, const char* title, UINT icon)
+{
+    MessageBoxA(GetFocus(), text, title, MB_OK | icon);
+}
+
+static int FillCornersChecked(HWND dialog)
+{
+    return (SendDlgItemMessageA(dialog, IDC_FILL_CORNERS, BM_GETSTATE, 0, 0) & 1) ? 1 : 0;
+}
+
+// An output larger than the display would be clipped by the window that
+// renders it, so it is refused with both sizes.
+static int OutputFitsDisplay(void)
+{
+    int displayWidth = 0, displayHeight = 0;
+    HDC screen = GetDC(nullptr);
+    if (screen != nullptr) {
+        displayWidth = GetDeviceCaps(screen, HORZRES);
+        displayHeight = GetDeviceCaps(screen, VERTRES);
+        ReleaseDC(nullptr, screen);
+    }
+    if (appSettings->outputWidth <= displayWidth && appSettings->outputHeight <= displayHeight)
+        return 1;
+    char text[512];
+    snprintf(text, sizeof text,
+             "Output dimensions must be less than display dimensions,\nor clipping will occur.\n\n"
+             "output dimensions: %d x %d\ndisplay dimensions: %d x %d\n",
+             appSettings->outputWidth, appSettings->outputHeight, displayWidth, displayHeight);
+    ShowMessage(text, "Warning", MB_ICONWARNING);
+    return 0;
+}
+
+static void GenerateCommand(HWND dialog)
+{
+    appSettings->fillCorners = FillCornersChecked(dialog);
+    ReadDialogFields(dialog);
+    FillDialogFields(dialog);
+    if (OutputFitsDisplay()) GenerateOutput(nullptr);
+}
+
+static INT_PTR DialogCommand(HWND dialog, WPARAM wParam)
+{
+    int command = LOWORD(wParam);
+    if (command >= IDC_CHANGE_FRONT && command <= IDC_CHANGE_BOTTOM) {
+        ChangeFaceFile(dialog, command - IDC_CHANGE_FRONT);
+        return TRUE;
+    }
+    switch (command) {
+    case IDC_GENERATE: GenerateCommand(dialog); return TRUE;
+    case IDC_QUIT:
+        RequestOutputWindowClose();
+        EndDialog(dialog, static_cast<INT_PTR>(wParam));
+        return TRUE;
+    case IDC_AUTOLOAD: AutoloadFaces(dialog); return TRUE;
+    case IDC_SAVE_TO: ChooseOutputFile(dialog); return TRUE;
+    case IDC_ABOUT: ShowAboutBox(dialog); return TRUE;
+    case IDC_FILL_CORNERS:
+        appSettings->fillCorners = FillCornersChecked(dialog);
+        RenderPass();
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)lParam;
+    if (message == WM_INITDIALOG) {
+        FillDialogFields(dialog);
+        CenterWindow(dialog, GetDesktopWindow());
+        return TRUE;
+    }
+    if (message == WM_COMMAND) return DialogCommand(dialog, wParam);
+    return FALSE;
+}

@@ -1,0 +1,51 @@
+#include "app/startup_dir.h"
+
+#include <string.h>
+
+#include "app/app_settings.h"
+#include "app/text_fields.h"
+
+// Appends piece and a "/" when both fit; a folder that cannot be stored whole
+// is left as far as it got.
+static void AppendPiece(char* folder, const char* piece, size_t pieceLength)
+{
+    size_t length = strlen(folder);
+    if (length + pieceLength + 1 >= FIELD_SIZE) return;
+    memcpy(folder + length, piece, pieceLength);
+    folder[length + pieceLength] = '/';
+    folder[length + pieceLength + 1] = 0;
+}
+
+void ProgramFolderOf(const char* programPath, char* folder)
+{
+    memset(folder, 0, FIELD_SIZE);
+    if (programPath[0] == '/') folder[0] = '/';
+    // Empty pieces are skipped, as a tokenizer on "/" does; the last piece is
+    // the program's own file name and is dropped.
+    const char* piece = programPath;
+    for (;;) {
+        while (*piece == '/') ++piece;
+        if (*piece == 0) break;
+        const char* end = strchr(piece, '/');
+        if (end == nullptr) break;
+        const char* next = end;
+        while (*next == '/') ++next;
+        if (*next == 0) break;
+        AppendPiece(folder, piece, static_cast<size_t>(end - piece));
+        piece = next;
+    }
+}
+
+void InitStartupDir(void)
+{
+    memset(startupDir, 0, sizeof startupDir);
+    char programPath[FIELD_SIZE] = {0};
+    DWORD length = GetModuleFileNameA(nullptr, programPath, FIELD_SIZE);
+    // A path that filled the whole buffer may have been cut: not trusted.
+    if (length > 0 && length < FIELD_SIZE) {
+        ProgramFolderOf(programPath, startupDir);
+    } else if (GetCurrentDirectoryA(FIELD_SIZE, startupDir) >= FIELD_SIZE) {
+        startupDir[0] = 0;
+    }
+    EndWithSlash(startupDir);
+}

@@ -1,0 +1,32 @@
+#include "app/text_fields.h"
+
+#include <string.h>
+
+#include "platform/win32_api.h"
+
+int StoreFieldText(char* field, const char* text)
+{
+    size_t length = strlen(text);
+    if (length >= FIELD_SIZE) return 0;
+    memcpy(field, text, length + 1);
+    return 1;
+}
+
+void EndWithSlash(char* field)
+{
+    size_t length = strlen(field);
+    if (length == 0 || field[length - 1] == '/' || length + 1 >= FIELD_SIZE) return;
+    field[length] = '/';
+    field[length + 1] = 0;
+}
+
+int StoreCurrentDir(char* field)
+{
+    char directory[FIELD_SIZE] = {0};
+    DWORD length = GetCurrentDirectoryA(FIELD_SIZE, directory);
+    // A larger result is the size the directory would need: it did not fit.
+    if (length >= FIELD_SIZE) return 0;
+    memcpy(field, directory, FIELD_SIZE);
+    EndWithSlash(field);
+    return 1;
+}

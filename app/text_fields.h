@@ -1,0 +1,13 @@
+// The 256-byte text fields of AppSettings take a text whole or not at all:
+// a path cut short would name some other file.
+#pragma once
+
+#define FIELD_SIZE 256
+
+// Copies text into field when it fits with its terminating zero; 1 or 0.
+int StoreFieldText(char* field, const char* text);
+// Appends "/" unless the field is empty, already ends in one, or has no room.
+void EndWithSlash(char* field);
+// Stores the process's current directory in field, ending in "/" where it
+// fits; keeps the old value and returns 0 when the directory does not fit.
+int StoreCurrentDir(char* field);

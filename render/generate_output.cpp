@@ -1,0 +1,65 @@
+// The Generate driver: loads the faces, makes sure the output window exists,
+// writes the file and, on the first generation, runs the preview loop.
+#include <stdio.h>
+
+#include "app/app_settings.h"
+#include "render/face_set.h"
+#include "render/output_window.h"
+#include "render/render_pass.h"
+
+static void ShowError(const char* text)
+{
+    MessageBoxA(GetFocus(), text, "Error", MB_OK | MB_ICONWARNING);
+}
+
+// A file that could not be written is said so; the preview goes on all the same.
+static void RenderAndReport(void)
+{
+    if (RenderToFile()) return;
+    char text[320];
+    snprintf(text, sizeof text, "Could not write output file:\n%s", appSettings->outputPath);
+    ShowError(text);
+}
+
+// Runs every message of the thread, the dialog's included, rendering a frame
+// whenever the queue is empty while this program is active, and waiting for
+// messages while it is not. Ends with the quit message that the output
+// window's destruction posts.
+static void RunPreviewLoop(void)
+{
+    MSG message = {};
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    while (message.message != WM_QUIT) {
+        BOOL taken = appActive ? PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)
+                               : GetMessageA(&message, nullptr, 0, 0);
+        if (taken && message.message != WM_QUIT) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else if (!taken) {
+            RenderPass();
+        }
+    }
+}
+
+int GenerateOutput(HWND parent)
+{
+    char failure[320];
+    if (!LoadFaceSet(failure, sizeof failure)) {
+        ShowError(failure);
+        return 0;
+    }
+    if (glReady == 1) {
+        FitWindowToOutput();
+        UpdateWindowTitle();
+        RenderAndReport();
+        return 1;
+    }
+    if (!CreateOutputWindow(parent)) return 0;
+    RenderAndReport();
+    RunPreviewLoop();
+    if (outputWindow.windowHandle != nullptr) {
+        DestroyWindow(outputWindow.windowHandle);
+        outputWindow.windowHandle = nullptr;
+    }
+    return 1;
+}
