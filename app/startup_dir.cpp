@@ -36,16 +36,21 @@ void ProgramFolderOf(const char* programPath, char* folder)
     }
 }
 
-void InitStartupDir(void)
+void StartupDirFrom(const char* programPath, DWORD length, char* folder)
 {
-    memset(startupDir, 0, sizeof startupDir);
-    char programPath[FIELD_SIZE] = {0};
-    DWORD length = GetModuleFileNameA(nullptr, programPath, FIELD_SIZE);
+    memset(folder, 0, FIELD_SIZE);
     // A path that filled the whole buffer may have been cut: not trusted.
     if (length > 0 && length < FIELD_SIZE) {
-        ProgramFolderOf(programPath, startupDir);
-    } else if (GetCurrentDirectoryA(FIELD_SIZE, startupDir) >= FIELD_SIZE) {
-        startupDir[0] = 0;
+        ProgramFolderOf(programPath, folder);
+    } else if (GetCurrentDirectoryA(FIELD_SIZE, folder) >= FIELD_SIZE) {
+        folder[0] = 0;
     }
-    EndWithSlash(startupDir);
+    EndWithSlash(folder);
+}
+
+void InitStartupDir(void)
+{
+    char programPath[FIELD_SIZE] = {0};
+    DWORD length = GetModuleFileNameA(nullptr, programPath, FIELD_SIZE);
+    StartupDirFrom(programPath, length, startupDir);
 }

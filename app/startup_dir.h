@@ -2,9 +2,14 @@
 // folder and of the output path start from it.
 #pragma once
 
+#include "platform/win32_api.h"
+
 // Fills folder (256 bytes) with the folder part of programPath, ending in
 // "/"; an absolute path keeps its root, so "/prog" gives "/".
 void ProgramFolderOf(const char* programPath, char* folder);
+// The folder from the program's path and the length GetModuleFileNameA gave;
+// the current directory when that length is 0 (or the path was cut).
+void StartupDirFrom(const char* programPath, DWORD length, char* folder);
 // Fills startupDir from the program's path, or from the current directory
 // when the path cannot be had.
 void InitStartupDir(void);
