@@ -1,0 +1,277 @@
+# Drives the real desktop program under Xvfb with xdotool: finds its windows
+# by caption, clicks the dialog's controls, types into them, reads them back
+# through the clipboard and takes screenshots.
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+CONVERT = "/usr/bin/convert"
+COMPARE = "/usr/bin/compare"
+
+# Dialog 101 in dialog units: id -> (x, y, width, height).
+DIALOG_SIZE = (257, 215)
+CONTROLS = {
+    "generate": (200, 10, 50, 14),
+    "quit": (200, 30, 50, 14),
+    "autoload": (200, 50, 50, 14),
+    "about": (200, 70, 50, 14),
+    "width": (40, 25, 40, 12),
+    "tessellation": (140, 25, 40, 12),
+    "height": (40, 40, 40, 12),
+    "fill": (100, 44, 65, 8),
+    "save": (15, 70, 135, 12),
+    "save_pick": (160, 70, 20, 14),
+}
+FACES = ["front", "back", "left", "right", "top", "bottom"]
+for i, face in enumerate(FACES):
+    CONTROLS[face] = (40, 110 + 15 * i, 170, 12)
+    CONTROLS[face + "_pick"] = (220, 110 + 15 * i, 20, 14)
+
+
+class GuiError(Exception):
+    pass
+
+
+def run(args, check=True, env=None, timeout=30):
+    result = subprocess.run(args, capture_output=True, text=True, env=env, timeout=timeout)
+    if check and result.returncode != 0:
+        raise GuiError("%s failed: %s" % (" ".join(args), result.stderr.strip()))
+    return result.stdout
+
+
+class Display:
+    """An Xvfb server of its own, started by the desktop back-end's helper."""
+
+    def __init__(self, source_dir, width=4200, height=4200):
+        self.source_dir = source_dir
+        self.size = (width, height)
+        self.proc = None
+        self.name = None
+
+    def __enter__(self):
+        for number in range(140 + os.getpid() % 300, 1000):
+            if os.path.exists("/tmp/.X%d-lock" % number):
+                continue
+            name = ":%d" % number
+            proc = subprocess.Popen(
+                ["Xvfb", name, "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for _ in range(100):
+                if proc.poll() is not None:
+                    break
+                if subprocess.run(["xdpyinfo", "-display", name], capture_output=True).returncode == 0:
+                    self.proc, self.name = proc, name
+                    return self
+                time.sleep(0.05)
+            proc.kill()
+            proc.wait()
+        raise GuiError("no Xvfb display could be started")
+
+    def __exit__(self, *exc):
+        if self.proc is not None:
+            self.proc.terminate()
+            self.proc.wait()
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        return env
+
+
+class App:
+    """One run of the program on a display."""
+
+    def __init__(self, display, program, cwd, env_extra=None, shots=None):
+        self.display = display
+        self.program = program
+        self.cwd = cwd
+        self.shots = shots
+        env = display.env()
+        env.update(env_extra or {})
+        self.env = env
+        self.stderr_path = os.path.join(cwd, "lumivex-stderr.txt")
+        self.stderr = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen([program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr)
+        self.dialog = self.wait_window(r"^Lumivex Generator v1\.0 - ")
+        self.scale = None
+
+    # --- windows -------------------------------------------------------
+    def x(self, *args, check=True):
+        return run(["xdotool"] + list(args), check=check, env=self.env)
+
+    def find_windows(self, pattern):
+        out = self.x("search", "--onlyvisible", "--name", pattern, check=False)
+        return [w for w in out.split()]
+
+    def wait_window(self, pattern, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = self.find_windows(pattern)
+            if found:
+                return found[-1]
+            if self.proc.poll() is not None:
+                raise GuiError("program ended (exit %s) while waiting for %r" % (self.proc.returncode, pattern))
+            time.sleep(0.05)
+        raise GuiError("no window named %r appeared" % pattern)
+
+    def wait_gone(self, window, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if window not in self.x("search", "--onlyvisible", "--name", ".*", check=False).split():
+                return
+            time.sleep(0.05)
+        raise GuiError("window %s did not go away" % window)
+
+    def title(self, window):
+        return self.x("getwindowname", window).rstrip("\n")
+
+    def geometry(self, window):
+        out = run(["xwininfo", "-id", window], env=self.env)
+        def field(label):
+            return int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    # --- dialog controls ------------------------------------------------
+    def control_center(self, name):
+        if self.scale is None:
+            _, _, w, h = self.geometry(self.dialog)
+            self.scale = (w / DIALOG_SIZE[0], h / DIALOG_SIZE[1])
+        x, y, w, h = CONTROLS[name]
+        return int((x + w / 2) * self.scale[0]), int((y + h / 2) * self.scale[1])
+
+    def click(self, name):
+        cx, cy = self.control_center(name)
+        self.x("mousemove", "--window", self.dialog, str(cx), str(cy))
+        self.x("click", "1")
+        time.sleep(0.1)
+
+    def focus(self, window):
+        self.x("windowfocus", "--sync", window, check=False)
+
+    def set_field(self, name, text):
+        self.click(name)
+        self.x("key", "ctrl+a")
+        self.x("key", "BackSpace")
+        if text:
+            self.x("type", "--delay", "2", text)
+
+    def read_field(self, name):
+        self.click(name)
+        self.x("key", "ctrl+a")
+        self.x("key", "ctrl+c")
+        time.sleep(0.1)
+        for _ in range(20):
+            result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                                    text=True, env=self.env, timeout=10)
+            if result.returncode == 0:
+                return result.stdout
+            time.sleep(0.1)
+        raise GuiError("clipboard unreadable for %s" % name)
+
+    def fill_checked(self):
+        """Whether "Fill corners" shows its check mark, from the pixels inside its box."""
+        x, y, w, h = CONTROLS["fill"]
+        shot = self.screenshot_window(self.dialog)
+        sx, sy = self.scale
+        crop = "%dx%d+%d+%d" % (int(h * sy), int(h * sy), int(x * sx), int(y * sy))
+        out = run([CONVERT, shot, "-crop", crop, "-colorspace", "gray", "-format", "%[fx:minima]", "info:"])
+        return float(out) < 0.3
+
+    # --- message boxes and pickers --------------------------------------
+    def dismiss(self, window):
+        self.focus(window)
+        self.x("key", "--window", window, "Return", check=False)
+        self.wait_gone(window)
+
+    def pick_file(self, title, path):
+        picker = self.wait_window("^%s$" % re.escape(title))
+        self.focus(picker)
+        time.sleep(0.2)
+        self.x("key", "ctrl+a")
+        self.x("type", "--delay", "2", path)
+        self.x("key", "Return")
+        return picker
+
+    # --- screenshots ----------------------------------------------------
+    def screenshot_window(self, window, out=None):
+        if out is None:
+            fd, out = tempfile.mkstemp(suffix=".png", dir=self.cwd)
+            os.close(fd)
+        xwd = subprocess.run(["xwd", "-silent", "-id", window], capture_output=True, env=self.env,
+                             timeout=30, check=True).stdout
+        subprocess.run([CONVERT, "xwd:-", out], input=xwd, check=True, timeout=60)
+        return out
+
+    def save_shot(self, window, name):
+        if self.shots:
+            os.makedirs(self.shots, exist_ok=True)
+            self.screenshot_window(window, os.path.join(self.shots, name))
+
+    # --- ending ---------------------------------------------------------
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout=timeout)
+        finally:
+            self.stderr.close()
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.stderr.close()
+
+
+def pixel_difference(a, b):
+    """Number of pixels that differ between two image files (any format ImageMagick reads)."""
+    result = subprocess.run([COMPARE, "-metric", "AE", a, b, "null:"], capture_output=True, text=True,
+                            timeout=60)
+    text = result.stderr.strip().split()[0] if result.stderr.strip() else "-1"
+    try:
+        return int(float(text))
+    except ValueError:
+        raise GuiError("compare failed: %s" % result.stderr)
+
+
+def image_size(path):
+    out = run([CONVERT, path, "-format", "%w %h", "info:"])
+    w, h = out.split()
+    return int(w), int(h)
+
+
+def close_window(display_name, window):
+    """Sends the window manager's close request (WM_DELETE_WINDOW), as a close box would."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display_name.encode())
+    if not dpy:
+        raise GuiError("cannot open display")
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+    event.data[1] = 0  # CurrentTime
+    x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(dpy)
+    x11.XCloseDisplay(dpy)
