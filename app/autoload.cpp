@@ -4,20 +4,11 @@
 #include <string.h>
 
 #include "app/app_settings.h"
+#include "app/face_set_names.h"
+#include "app/file_exists.h"
 #include "app/file_pickers.h"
 #include "app/main_dialog.h"
 #include "app/text_fields.h"
-#include "render/autoload_names.h"
-
-int FileExists(const char* path)
-{
-    if (path == nullptr) return 0;
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    CloseHandle(file);
-    return 1;
-}
 
 static int PickAutoloadFile(HWND dialog)
 {
@@ -44,30 +35,28 @@ static int PickAutoloadFile(HWND dialog)
     return 1;
 }
 
-// Shows which composed path is missing, as much of it as the message holds.
+// Names the first composed path that is missing (as much of it as fits a field).
 static void ReportMissing(const char* path)
 {
     char text[FIELD_SIZE + 32];
-    snprintf(text, sizeof text, "File not found:\n%.*s", FIELD_SIZE - 1, path);
+    snprintf(text, sizeof text, "File not found:\n%s", path);
     ShowMessage(text, "Warning", MB_ICONWARNING);
 }
 
 int AutoloadFaces(HWND dialog)
 {
     if (!PickAutoloadFile(dialog)) return 0;
-    if (strlen(appSettings->autoloadName) < 8) {
+    char paths[6][FIELD_SIZE];
+    char missing[FIELD_SIZE];
+    int found = FindFaceSet(appSettings->autoloadDir, appSettings->autoloadName, FileExists, paths,
+                            missing, sizeof missing);
+    if (found == FaceSetNoFiles) {
         ShowMessage("No files found.", "Warning", MB_ICONWARNING);
         return 0;
     }
-    char paths[6][FIELD_SIZE];
-    for (int face = 0; face < 6; ++face) {
-        char composed[2 * FIELD_SIZE];
-        int fits = ComposeAutoloadPath(appSettings->autoloadDir, appSettings->autoloadName, face,
-                                       composed, sizeof composed);
-        if (!fits || !StoreFieldText(paths[face], composed) || !FileExists(paths[face])) {
-            ReportMissing(composed);
-            return 0;
-        }
+    if (found != FaceSetFound) {
+        ReportMissing(missing);
+        return 0;
     }
     memcpy(appSettings->facePaths, paths, sizeof paths);
     ReadOutputOptions(dialog);

@@ -7,7 +7,7 @@
 #include "app/dialog_ids.h"
 #include "app/main_dialog.h"
 #include "app/text_fields.h"
-#include "render/output_options.h"
+#include "app/output_options.h"
 
 int FillDialogFields(HWND dialog)
 {
@@ -41,28 +41,28 @@ int ReadFieldControl(HWND dialog, int id, char* field)
 }
 
 // Reads a number control; 0 when it is empty.
-static int ReadNumberControl(HWND dialog, int id, int* value)
+static int ReadNumberControl(HWND dialog, int id, int32_t* value)
 {
     char text[128];
     if (GetDlgItemTextA(dialog, id, text, sizeof text) == 0) return 0;
     text[sizeof text - 1] = 0;
-    *value = ParseOptionNumber(text);
+    *value = ReadDecimal(text);
     return 1;
 }
 
 static int ReadFields(HWND dialog, int withFaces)
 {
-    int width = 0, height = 0, tessellation = 0;
+    int32_t width = 0, height = 0, tessellation = 0;
     if (!ReadNumberControl(dialog, IDC_WIDTH, &width)) {
-        appSettings->outputWidth = 512;
+        appSettings->outputWidth = DefaultOutputSize;
         return 0;
     }
     if (!ReadNumberControl(dialog, IDC_HEIGHT, &height)) {
-        appSettings->outputHeight = 512;
+        appSettings->outputHeight = DefaultOutputSize;
         return 0;
     }
     if (!ReadNumberControl(dialog, IDC_TESSELLATION, &tessellation)) {
-        appSettings->tessellation = 150;
+        appSettings->tessellation = DefaultTessellation;
         return 0;
     }
     ReadFieldControl(dialog, IDC_OUTPUT_PATH, appSettings->outputPath);
