@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/image_record.h"
+#include "image/load_image_file.h"
 
 namespace loader_test {
 
@@ -105,6 +106,52 @@ inline void PutU32LE(std::vector<uint8_t>* bytes, uint32_t value)
 {
     PutU16LE(bytes, value & 0xFFFF);
     PutU16LE(bytes, value >> 16);
+}
+
+inline std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+inline std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+struct ByteCase {
+    const char* why;
+    std::vector<uint8_t> file;
+    int result;
+    int width;
+    int height;
+    std::vector<uint8_t> rgba;  // expected pixels when result is 1
+};
+
+// Loads the bytes through the dispatch under fileName and checks the outcome.
+inline void RunByteCase(const ByteCase& c, const char* fileName)
+{
+    SCOPED_TRACE(c.why);
+    ImageRecord record = {};
+    int result = LoadImageFile(WriteTempFile(fileName, c.file).c_str(), &record);
+    EXPECT_EQ(result, c.result);
+    if (result == 1) {
+        EXPECT_EQ(record.width, c.width);
+        EXPECT_EQ(record.height, c.height);
+        EXPECT_EQ(record.byteSize, c.rgba.size());
+        EXPECT_EQ(record.bottomUp, 0);
+        if (!c.rgba.empty()) {
+            ASSERT_NE(record.pixels, nullptr);
+            EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + record.byteSize), c.rgba);
+        } else {
+            EXPECT_EQ(record.pixels, nullptr);  // nothing to decode, nothing kept
+        }
+    } else {
+        EXPECT_EQ(record.pixels, nullptr);
+        EXPECT_EQ(record.width, 0);
+    }
+    ReleaseImage(&record);
 }
 
 }  // namespace loader_test

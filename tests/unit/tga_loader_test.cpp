@@ -55,51 +55,6 @@ std::vector<uint8_t> TgaHeader(int type, int width, int height, int depth, int d
     return bytes;
 }
 
-std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t size)
-{
-    bytes.resize(size);
-    return bytes;
-}
-
-struct ByteCase {
-    const char* why;
-    std::vector<uint8_t> file;
-    int result;
-    int width;
-    int height;
-    std::vector<uint8_t> rgba;  // expected pixels when result is 1
-};
-
-void RunByteCase(const ByteCase& c)
-{
-    SCOPED_TRACE(c.why);
-    ImageRecord record = {};
-    int result = LoadImageFile(WriteTempFile("tga_case.tga", c.file).c_str(), &record);
-    EXPECT_EQ(result, c.result);
-    if (result == 1) {
-        EXPECT_EQ(record.width, c.width);
-        EXPECT_EQ(record.height, c.height);
-        EXPECT_EQ(record.byteSize, c.rgba.size());
-        EXPECT_EQ(record.bottomUp, 0);
-        if (!c.rgba.empty()) {
-            ASSERT_NE(record.pixels, nullptr);
-            EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + record.byteSize), c.rgba);
-        } else {
-            EXPECT_EQ(record.pixels, nullptr);  // nothing to decode, nothing kept
-        }
-    } else {
-        EXPECT_EQ(record.pixels, nullptr);
-        EXPECT_EQ(record.width, 0);
-    }
-    ReleaseImage(&record);
-}
-
 // Two rows of two pixels: red, green / blue, white, stored as the file's row order says.
 const std::vector<uint8_t> kTopRowFirst = {0, 0, 255, 0, 255, 0, /* */ 255, 0, 0, 255, 255, 255};
 const std::vector<uint8_t> kBottomRowFirst = {255, 0, 0, 255, 255, 255, /* */ 0, 0, 255, 0, 255, 0};
@@ -123,7 +78,7 @@ TEST(TgaLoader, PixelEncodingsAndRowOrder)
         {"width 0 loads as an empty image", TgaHeader(2, 0, 5, 24), 1, 0, 5, {}},
         {"height 0 loads as an empty image, even run-length encoded", TgaHeader(10, 7, 0, 32), 1, 7, 0, {}},
     };
-    for (const ByteCase& c : cases) RunByteCase(c);
+    for (const ByteCase& c : cases) RunByteCase(c, "tga_case.tga");
 }
 
 TEST(TgaLoader, RunLengthPackets)
@@ -148,7 +103,7 @@ TEST(TgaLoader, RunLengthPackets)
         {"packets that stop before the image is full fail",
          TgaHeader(10, 4, 1, 24) + std::vector<uint8_t>{0x82} + blue, 0, 0, 0, {}},
     };
-    for (const ByteCase& c : cases) RunByteCase(c);
+    for (const ByteCase& c : cases) RunByteCase(c, "tga_case.tga");
 }
 
 TEST(TgaLoader, RefusesUnsupportedAndDamagedFiles)
@@ -172,7 +127,7 @@ TEST(TgaLoader, RefusesUnsupportedAndDamagedFiles)
         {"run-length 16384 x 16384 claimed by a few packets",
          TgaHeader(10, 16384, 16384, 24) + std::vector<uint8_t>{0xFF, 1, 2, 3, 0xFF, 1, 2, 3}, 0, 0, 0, {}},
     };
-    for (const ByteCase& c : cases) RunByteCase(c);
+    for (const ByteCase& c : cases) RunByteCase(c, "tga_case.tga");
 }
 
 TEST(TgaLoader, MissingFileAndEarlierContents)
