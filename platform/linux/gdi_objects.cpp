@@ -31,6 +31,7 @@ GlContextObject* AsGlContext(HGLRC context)
 BOOL DeleteObject(HGDIOBJ object)
 {
     if (BitmapObject* bitmap = AsBitmap(object)) {
+        if (bitmap->isStock) return TRUE;
         if (bitmap->selectedCount > 0) return FALSE;
         free(bitmap->bits);
         bitmap->kind = GDI_KIND_DEAD;
@@ -39,6 +40,7 @@ BOOL DeleteObject(HGDIOBJ object)
     }
     if (BrushObject* brush = AsBrush(object)) {
         if (brush->isStock) return TRUE;
+        if (brush->selectedCount > 0) return FALSE;
         brush->kind = GDI_KIND_DEAD;
         free(brush);
         return TRUE;

@@ -13,8 +13,9 @@ enum GdiKind : uint32_t {
     GDI_KIND_DEAD = 0xDEADDEADu,
 };
 
-// A device-independent bitmap: rows bottom row first, each rowBytes long
-// (a multiple of 4), pixels blue, green, red for 24 bits.
+// A device-independent bitmap: rows bottom row first (top row first when
+// topDown), each rowBytes long (a multiple of 4), pixels blue, green, red for
+// 24 bits and blue, green, red, unused for 32.
 struct BitmapObject {
     uint32_t kind;
     LONG width;
@@ -23,6 +24,8 @@ struct BitmapObject {
     LONG rowBytes;
     BYTE* bits;
     int selectedCount;  // memory DCs it is selected into; deleting it then fails
+    int topDown;        // made from a negative biHeight
+    int isStock;        // the default bitmap of memory DCs; never freed
 };
 
 struct BrushObject {
@@ -30,6 +33,7 @@ struct BrushObject {
     COLORREF color;
     int isNull;   // the stock null brush paints nothing
     int isStock;  // stock objects are never freed
+    int selectedCount;  // DCs it is selected into; deleting it then fails
 };
 
 enum DcType { DC_TYPE_SCREEN = 1, DC_TYPE_MEMORY, DC_TYPE_WINDOW, DC_TYPE_PBUFFER };
