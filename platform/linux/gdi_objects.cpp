@@ -1,31 +1,38 @@
 #include "platform/linux/gdi_objects.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 const DisplayBackend* displayBackend = nullptr;
 
+// Records differ in alignment, so the kind is read as bytes before the
+// handle is taken for any particular record.
+static int HasKind(const void* object, uint32_t kind)
+{
+    uint32_t found = 0;
+    if (object) memcpy(&found, object, sizeof found);
+    return object && found == kind;
+}
+
 BitmapObject* AsBitmap(HGDIOBJ object)
 {
-    BitmapObject* bitmap = static_cast<BitmapObject*>(object);
-    return bitmap && bitmap->kind == GDI_KIND_BITMAP ? bitmap : nullptr;
+    return HasKind(object, GDI_KIND_BITMAP) ? static_cast<BitmapObject*>(object) : nullptr;
 }
 
 BrushObject* AsBrush(HGDIOBJ object)
 {
-    BrushObject* brush = static_cast<BrushObject*>(object);
-    return brush && brush->kind == GDI_KIND_BRUSH ? brush : nullptr;
+    return HasKind(object, GDI_KIND_BRUSH) ? static_cast<BrushObject*>(object) : nullptr;
 }
 
 DcObject* AsDc(HDC dc)
 {
-    DcObject* object = reinterpret_cast<DcObject*>(dc);
-    return object && object->kind == GDI_KIND_DC ? object : nullptr;
+    return HasKind(dc, GDI_KIND_DC) ? reinterpret_cast<DcObject*>(dc) : nullptr;
 }
 
 GlContextObject* AsGlContext(HGLRC context)
 {
-    GlContextObject* object = reinterpret_cast<GlContextObject*>(context);
-    return object && object->kind == GDI_KIND_GLCONTEXT ? object : nullptr;
+    return HasKind(context, GDI_KIND_GLCONTEXT) ? reinterpret_cast<GlContextObject*>(context)
+                                                : nullptr;
 }
 
 BOOL DeleteObject(HGDIOBJ object)
