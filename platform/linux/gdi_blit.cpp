@@ -38,17 +38,26 @@ static void ClipEnd(int64_t start, int64_t* extent, int64_t limit)
     if (start + *extent > limit) *extent = limit - start;
 }
 
+// The first row of the rectangle is painted pixel by pixel (or set at once
+// for black and white) and copied to the rest: fills of a whole 4096 x 4096
+// bitmap stay cheap.
 static void FillRect(BitmapObject* bitmap, BlitRect rect, const BYTE pixel[4])
 {
     ClipStart(&rect.x, &rect.width, nullptr);
     ClipStart(&rect.y, &rect.height, nullptr);
     ClipEnd(rect.x, &rect.width, bitmap->width);
     ClipEnd(rect.y, &rect.height, bitmap->height);
+    if (rect.width <= 0 || rect.height <= 0) return;
     int bpp = BytesPerPixel(bitmap);
-    for (int64_t row = 0; row < rect.height; row++) {
-        BYTE* out = BitmapRow(bitmap, (LONG)(rect.y + row)) + rect.x * bpp;
-        for (int64_t i = 0; i < rect.width; i++, out += bpp) memcpy(out, pixel, bpp);
+    size_t span = (size_t)(rect.width * bpp);
+    BYTE* first = BitmapRow(bitmap, (LONG)rect.y) + rect.x * bpp;
+    if (memcmp(pixel, pixel + 1, (size_t)bpp - 1) == 0) {
+        memset(first, pixel[0], span);
+    } else {
+        for (BYTE* out = first; out < first + span; out += bpp) memcpy(out, pixel, bpp);
     }
+    for (int64_t row = 1; row < rect.height; row++)
+        memcpy(BitmapRow(bitmap, (LONG)(rect.y + row)) + rect.x * bpp, first, span);
 }
 
 static void ConvertPixels(BYTE* out, int outBpp, const BYTE* in, int inBpp, int64_t count)

@@ -167,6 +167,17 @@ TEST(HeadlessGl, ContextsFollowWglRules)
     EXPECT_EQ(CreateHeadlessDC(0, 10), nullptr);
 }
 
+TEST(HeadlessGl, DeletingTheDcUnderTheCurrentContextReleasesIt)
+{
+    HeadlessGl gl;
+    OPEN_OR_SKIP(gl, 32, 32);
+    DeleteHeadlessDC(gl.dc);
+    gl.dc = nullptr;
+    EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "no context left current on a dead surface";
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_EQ(ResizeHeadlessDC(nullptr, 8, 8), 0);
+}
+
 TEST(HeadlessGl, ContextNeedsAPixelFormatFirst)
 {
     HDC dc = CreateHeadlessDC(16, 16);
