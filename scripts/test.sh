@@ -7,6 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# This kind of machine has Mesa: the GL tests must run here, not skip.
+export LUMIVEX_REQUIRE_GL="${LUMIVEX_REQUIRE_GL-1}"
 
 echo "== build and test"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
