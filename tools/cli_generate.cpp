@@ -1,12 +1,201 @@
+// lumivex-cli generate: one generation without a display, on an off-screen
+// surface but through the same face loading, render pass and capture as the
+// desktop program's output window.
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
+#include "app/app_settings.h"
+#include "app/face_set_names.h"
+#include "app/output_options.h"
+#include "render/face_set.h"
+#include "render/gl_state.h"
+#include "render/headless_output.h"
 #include "tools/cli_commands.h"
 
-// Placeholder until the renderer lands.
+static const char* const usage =
+    "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
+    "                             | --autoload FILE)\n"
+    "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n";
+
+static void PrintHelp(void)
+{
+    printf("%s\n", usage);
+    printf("Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm)\n"
+           "and writes it as a 24-bit BMP file.\n\n"
+           "  --front F ... --bottom M  the six face files\n"
+           "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
+           "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
+           "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
+           "  --tessellation N   rings and sectors of the disc (default %d, at least %d, at most %d)\n"
+           "  --no-fill-corners  leave the corners outside the disc black (default: filled)\n"
+           "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
+           "  --help             this text\n\n"
+           "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
+           (int)DefaultOutputSize, (int)MaxOutputSize, (int)DefaultTessellation, (int)MinTessellation,
+           (int)MaxTessellation);
+}
+
+static int WrongArguments(const char* what, const char* value)
+{
+    if (what) fprintf(stderr, "lumivex-cli: %s%s%s\n", what, value ? " " : "", value ? value : "");
+    fprintf(stderr, "%s", usage);
+    return 2;
+}
+
+// A decimal integer and nothing else; its value saturates like the dialog's.
+static int ReadInteger(const char* text, size_t length, int32_t* value)
+{
+    size_t i = (length > 0 && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    if (i == length) return 0;
+    for (size_t j = i; j < length; ++j)
+        if (text[j] < '0' || text[j] > '9') return 0;
+    char copy[64];
+    if (length >= sizeof copy) length = sizeof copy - 1;  // saturated either way
+    memcpy(copy, text, length);
+    copy[length] = 0;
+    *value = ReadDecimal(copy);
+    return 1;
+}
+
+static int ReadSize(const char* text, int32_t* width, int32_t* height)
+{
+    const char* cross = strpbrk(text, "xX");
+    return cross && ReadInteger(text, (size_t)(cross - text), width) &&
+           ReadInteger(cross + 1, strlen(cross + 1), height);
+}
+
+static int StorePath(char (&field)[256], const char* path)
+{
+    if (strlen(path) >= sizeof field) return 0;
+    strcpy(field, path);
+    return 1;
+}
+
+static int IsExistingFile(const char* path)
+{
+    struct stat info;
+    return path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// --autoload: the six names composed from one file of the set, as Autoload does.
+static int Autoload(const char* file)
+{
+    const char* slash = strrchr(file, '/');
+    const char* name = slash ? slash + 1 : file;
+    char folder[1024];
+    snprintf(folder, sizeof folder, "%.*s", (int)(name - file), file);
+    char paths[6][256];
+    char missing[1100];
+    int found = FindFaceSet(folder, name, IsExistingFile, paths, missing, sizeof missing);
+    if (found == FaceSetNoFiles) {
+        fprintf(stderr, "lumivex-cli: No files found.\n");
+        return 0;
+    }
+    if (found != FaceSetFound) {
+        fprintf(stderr, "lumivex-cli: File not found:\n%s\n", missing);
+        return 0;
+    }
+    memcpy(appSettings->facePaths, paths, sizeof paths);
+    return 1;
+}
+
+struct GenerateArguments {
+    const char* faces[6];  // dialog order
+    const char* autoload;
+    int32_t width, height, tessellation;
+    int fillCorners;
+    const char* output;
+};
+
+static const char* const faceOptions[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
+
+// 0 when the arguments are understood; otherwise the exit code already reported.
+static int ParseArguments(int argc, char** argv, GenerateArguments* out)
+{
+    *out = GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr};
+    for (int i = 0; i < argc; ++i) {
+        const char* option = argv[i];
+        if (strcmp(option, "--no-fill-corners") == 0) {
+            out->fillCorners = 0;
+            continue;
+        }
+        if (i + 1 >= argc) return WrongArguments(option[0] == '-' ? "missing value for" : "unexpected argument", option);
+        const char* value = argv[++i];
+        int face = -1;
+        for (int f = 0; f < 6; ++f)
+            if (strcmp(option, faceOptions[f]) == 0) face = f;
+        if (face >= 0) out->faces[face] = value;
+        else if (strcmp(option, "--autoload") == 0) out->autoload = value;
+        else if (strcmp(option, "-o") == 0 || strcmp(option, "--output") == 0) out->output = value;
+        else if (strcmp(option, "--size") == 0) {
+            if (!ReadSize(value, &out->width, &out->height)) return WrongArguments("bad --size (WxH):", value);
+        } else if (strcmp(option, "--tessellation") == 0) {
+            if (!ReadInteger(value, strlen(value), &out->tessellation))
+                return WrongArguments("bad --tessellation:", value);
+        } else
+            return WrongArguments("unknown option", option);
+    }
+    int faceCount = 0;
+    for (const char* face : out->faces) faceCount += face != nullptr;
+    if (out->autoload && faceCount) return WrongArguments("--autoload replaces the six face options", nullptr);
+    if (!out->autoload && faceCount != 6) return WrongArguments("all six faces are needed (or --autoload)", nullptr);
+    return 0;
+}
+
+static int ApplyArguments(const GenerateArguments& args)
+{
+    appSettings->outputWidth = ClampOutputSize(args.width);
+    appSettings->outputHeight = ClampOutputSize(args.height);
+    appSettings->tessellation = ClampTessellation(args.tessellation);
+    appSettings->fillCorners = args.fillCorners;
+    if (args.output && !StorePath(appSettings->outputPath, args.output))
+        return WrongArguments("output path longer than 255 characters:", args.output);
+    for (int face = 0; face < 6; ++face)
+        if (args.faces[face] && !StorePath(appSettings->facePaths[face], args.faces[face]))
+            return WrongArguments("face path longer than 255 characters:", args.faces[face]);
+    return 0;
+}
+
+// Load, render, capture, write; 0 when the file was written.
+static int Generate(void)
+{
+    char message[1024];
+    if (!LoadFaceSet(message, sizeof message)) {
+        size_t length = strlen(message);
+        while (length && message[length - 1] == '\n') message[--length] = 0;
+        fprintf(stderr, "lumivex-cli: %s\n", message);
+        ReleaseFaceSet();
+        return 1;
+    }
+    if (!OpenHeadlessOutput(appSettings->outputWidth, appSettings->outputHeight, message, sizeof message)) {
+        fprintf(stderr, "lumivex-cli: %s\n", message);
+        return 1;
+    }
+    int written = RenderToFile();
+    CloseHeadlessOutput();
+    if (!written) {
+        fprintf(stderr, "lumivex-cli: cannot write %s\n", appSettings->outputPath);
+        return 1;
+    }
+    return 0;
+}
+
 int RunGenerate(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    fprintf(stderr, "lumivex-cli: generate is not available in this build\n");
-    return 1;
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            PrintHelp();
+            return 0;
+        }
+    }
+    GenerateArguments args;
+    if (int code = ParseArguments(argc, argv, &args)) return code;
+    AppSettings settings;
+    appSettings = &settings;
+    int code = ApplyArguments(args);
+    if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
+    if (code == 0) code = Generate();
+    appSettings = nullptr;
+    return code;
 }

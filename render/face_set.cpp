@@ -1,0 +1,84 @@
+// The face set of the current generation: loading and preparing the six
+// faces, and the render-capture-write step shared by every generation.
+#include "render/face_set.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "app/app_settings.h"
+#include "image/load_image_file.h"
+#include "render/capture.h"
+#include "render/gl_state.h"
+
+ImageRecord faceImages[6] = {};
+uint32_t faceTextures[6] = {};
+int32_t glReady = 0;
+int32_t appActive = 1;
+
+struct FaceSource {
+    int dialogIndex;          // where its path sits in facePaths
+    const char* failure;      // shown with the path when its load fails
+};
+
+// In CubeFace order: Back, Front, Left, Right, Bottom, Top.
+static const FaceSource faceSources[6] = {
+    {DialogBack, "Could not load back bitmap:\n%s"},
+    {DialogFront, "Could not load front bitmap:\n%s"},
+    {DialogLeft, "Could not load left bitmap:\n%s"},
+    {DialogRight, "Could not load right bitmap:\n%s"},
+    {DialogBottom, "Could not load bottom bitmap:\n%s"},
+    {DialogTop, "Could not load top bitmap:\n%s"},
+};
+
+static void SetMessage(char* message, size_t messageSize, const char* format, const char* path)
+{
+    if (message && messageSize) snprintf(message, messageSize, format, path);
+}
+
+// Turns the faces so that the texture matrices of the render pass see them
+// the right way round, and makes their edges transparent so that each face
+// fades out at its border.
+static void PrepareFaces(void)
+{
+    for (int face : {Front, Left, Right})
+        MirrorRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride, (uint32_t)faceImages[face].height);
+    for (int face : {Bottom, Top})
+        FlipRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride, (uint32_t)faceImages[face].height);
+    for (ImageRecord& image : faceImages)
+        if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
+}
+
+int LoadFaceSet(char* message, size_t messageSize)
+{
+    if (message && messageSize) message[0] = 0;
+    ReleaseFaceSet();
+    memset(faceImages, 0, sizeof faceImages);
+    if (!appSettings) return 0;
+    for (int face = 0; face < 6; ++face) {
+        const char* path = appSettings->facePaths[faceSources[face].dialogIndex];
+        if (!LoadImageFile(path, &faceImages[face])) {
+            SetMessage(message, messageSize, faceSources[face].failure, path);
+            return 0;
+        }
+    }
+    for (const ImageRecord& image : faceImages) {
+        if (!image.pixels) {
+            SetMessage(message, messageSize, "%s", "One or more bitmaps failed to load.\n");
+            return 0;
+        }
+    }
+    PrepareFaces();
+    return 1;
+}
+
+int RenderToFile(void)
+{
+    UploadFaceTextures();
+    HBITMAP bitmap = CaptureFrame();
+    if (!bitmap) return 0;
+    int written = appSettings && WriteBmpFile(appSettings->outputPath, bitmap);
+    DeleteObject(bitmap);
+    return written;
+}

@@ -1,0 +1,203 @@
+// The sphere-map render pass: the six face textures laid over a tessellated
+// half sphere by object-linear texture generation and a projective texture
+// matrix per face, each kept to its part of the window by a scissor rectangle.
+#include "render/render_pass.h"
+
+#include "platform/win32_api.h"  // before GL/gl.h, which defines APIENTRY only if it is not yet
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <math.h>
+
+#include "app/app_settings.h"
+#include "render/face_set.h"
+#include "render/output_window.h"
+
+const FaceView faceViews[6] = {
+    {0.0f, {0.0f, 0.0f, 0.0f}, 180.0f, {0.0f, 1.0f, 0.0f}},   // Back
+    {0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 1.0f, 0.0f}},     // Front
+    {0.0f, {0.0f, 0.0f, 0.0f}, 90.0f, {0.0f, 1.0f, 0.0f}},    // Left
+    {0.0f, {0.0f, 0.0f, 0.0f}, 270.0f, {0.0f, 1.0f, 0.0f}},   // Right
+    {180.0f, {0.0f, 1.0f, 0.0f}, 90.0f, {1.0f, 0.0f, 0.0f}},  // Bottom
+    {180.0f, {0.0f, 1.0f, 0.0f}, -90.0f, {1.0f, 0.0f, 0.0f}}, // Top
+};
+
+static const float pi = 3.1415927f;
+static const float twoPi = 6.2831855f;
+// The texture frustum is a little wider than a face, so neighbouring faces
+// overlap by about one percent at their seams. Kept at this exact value.
+static const double frustumHalfWidth = 1.0099999997764826;
+// Rings whose edge comes this close to the rim (cos t) end the disc.
+static const float ringCosineCutoff = 0.01f;
+
+// Sphere point at polar angle t, azimuth a, sent as the point times cos t
+// with w = cos t: it lands on screen at radius sin t, and texture generation
+// reads the undivided components.
+static void SendSpherePoint(float t, float a)
+{
+    float s = sinf(t);
+    float c = cosf(t);
+    glNormal3f(s * cosf(a), s * sinf(a), c);
+    glVertex4f(c * s * cosf(a), c * s * sinf(a), c * c, c);
+}
+
+void DrawDisc(void)
+{
+    int n = appSettings ? appSettings->tessellation : 0;
+    if (n <= 0) return;
+    glBegin(GL_TRIANGLE_FAN);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glVertex4f(0.0f, 0.0f, 1.0f, 1.0f);
+    for (int i = 0; i <= n; ++i) SendSpherePoint(pi / (float)n, twoPi * (float)i / (float)n);
+    glEnd();
+    if (n <= 2) return;
+    for (int j = 2; j <= n - 1; ++j) {
+        float inner = (float)(j - 1) * pi / (float)n;
+        float outer = (float)j * pi / (float)n;
+        if (fabsf(cosf(inner)) < ringCosineCutoff || fabsf(cosf(outer)) < ringCosineCutoff) return;
+        glBegin(GL_QUAD_STRIP);
+        for (int i = 0; i <= n; ++i) {
+            float a = twoPi * (float)i / (float)n;
+            SendSpherePoint(inner, a);
+            SendSpherePoint(outer, a);
+        }
+        glEnd();
+    }
+}
+
+// Fills what the disc left empty (corners, the ring beyond its last ring):
+// it lies at the far end of the disc's depth range, so the depth test hides
+// it wherever this face's disc was drawn.
+static void DrawCornerQuad(void)
+{
+    glBegin(GL_POLYGON);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(-1.0f, -1.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(1.0f, -1.0f, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glEnd();
+}
+
+static void LoadFaceTextureMatrix(const FaceView& view)
+{
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(0.5f, 0.5f, 1.0f);
+    glTranslatef(1.0f, 1.0f, 0.0f);
+    glFrustum(-frustumHalfWidth, frustumHalfWidth, -frustumHalfWidth, frustumHalfWidth, 1.0, 100.0);
+    if (view.preAngle != 0.0f) glRotatef(view.preAngle, view.preAxis[0], view.preAxis[1], view.preAxis[2]);
+    glRotatef(view.angle, view.axis[0], view.axis[1], view.axis[2]);
+    glTranslatef(0.0f, 0.0f, -1.0f);
+}
+
+// Each face keeps the one of its two projected images that lies in its part
+// of the window; Back is drawn first over everything and Front covers its
+// second image in the centre. Divisions truncate, as glScissor needs pixels.
+static void SetFaceScissor(int face, int32_t w, int32_t h)
+{
+    if (face == Back) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    switch (face) {
+    case Front: glScissor(w / 4, h / 4, w / 2, h / 2); break;
+    case Left: glScissor(0, 0, w / 2, h); break;
+    case Right: glScissor(w / 2, 0, w - w / 2, h); break;
+    case Bottom: glScissor(0, 0, w, h / 2); break;
+    default: glScissor(0, h / 2, w, h - h / 2); break;  // Top
+    }
+}
+
+static void SetTextureGeneration(void)
+{
+    const GLfloat planeS[4] = {2.0f, 0.0f, 0.0f, 0.0f};
+    const GLfloat planeT[4] = {0.0f, 2.0f, 0.0f, 0.0f};
+    const GLfloat planeR[4] = {0.0f, 0.0f, 0.0f, 2.0f};
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_S, GL_OBJECT_PLANE, planeS);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_T, GL_OBJECT_PLANE, planeT);
+    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGenfv(GL_R, GL_OBJECT_PLANE, planeR);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_GEN_R);
+}
+
+void DrawSphereMap(void)
+{
+    if (glReady == 0) return;
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    SetTextureGeneration();
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1.0, 1.0, -1.0, 1.0, 1.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int32_t w = outputWindow.viewportWidth;
+    int32_t h = outputWindow.viewportHeight;
+    int corners = appSettings && appSettings->fillCorners == 1;
+    for (int face = Back; face <= Top; ++face) {
+        glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
+        LoadFaceTextureMatrix(faceViews[face]);
+        glMatrixMode(GL_MODELVIEW);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        SetFaceScissor(face, w, h);
+        DrawDisc();
+        if (corners) DrawCornerQuad();
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void PresentFrame(void)
+{
+    if (glReady == 0) return;
+    // After a failed swap the errors stay queued.
+    if (SwapBuffers(outputWindow.deviceContext)) DrainGlErrors();
+}
+
+void RenderPass(void)
+{
+    if (glReady == 0) return;
+    DrawSphereMap();
+    PresentFrame();
+}
+
+void DrainGlErrors(void)
+{
+    // GL keeps one flag per error kind, so a handful of calls empties it; the
+    // bound only guards against a lost context that reports an error forever.
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
