@@ -1,0 +1,195 @@
+// The GL sphere map (headless, through LoadFaceSet, UploadFaceTextures and
+// CaptureFrame) against the reference computed without GL.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/app_settings.h"
+#include "render/capture.h"
+#include "render/face_set.h"
+#include "render/gl_state.h"
+#include "render/headless_output.h"
+#include "render/output_window.h"
+#include "render/render_pass.h"
+#include "tests/unit/sphere_map_reference.h"
+
+namespace {
+
+// Each face a smooth gradient (red across, green down) with its own blue, so
+// a pixel tells which face it came from and a small shift costs little.
+reference::Face GradientFace(int index, int width, int height)
+{
+    reference::Face face;
+    face.width = width;
+    face.height = height;
+    face.rgba.resize((size_t)width * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &face.rgba[4 * ((size_t)y * width + x)];
+            p[0] = (uint8_t)(40 + 170 * x / (width - 1));
+            p[1] = (uint8_t)(40 + 170 * y / (height - 1));
+            p[2] = (uint8_t)(30 + 40 * index);
+            p[3] = 255;
+        }
+    return face;
+}
+
+int FaceOf(int blue)  // which gradient face a pixel's blue belongs to
+{
+    int index = (blue - 30 + 20) / 40;
+    return index >= 0 && index < 6 && abs(blue - (30 + 40 * index)) <= 3 ? index : -1;
+}
+
+// Uncompressed 32-bit Targa, top row first.
+void WriteTga(const std::string& path, const reference::Face& face)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    unsigned char header[18] = {0, 0, 2};
+    header[12] = (unsigned char)face.width, header[13] = (unsigned char)(face.width >> 8);
+    header[14] = (unsigned char)face.height, header[15] = (unsigned char)(face.height >> 8);
+    header[16] = 32, header[17] = 0x28;
+    fwrite(header, 1, 18, file);
+    for (size_t i = 0; i < face.rgba.size(); i += 4) {
+        unsigned char bgra[4] = {face.rgba[i + 2], face.rgba[i + 1], face.rgba[i], face.rgba[i + 3]};
+        fwrite(bgra, 1, 4, file);
+    }
+    fclose(file);
+}
+
+const int dialogOfCube[6] = {DialogBack, DialogFront, DialogLeft, DialogRight, DialogBottom, DialogTop};
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bgr;  // as in the bitmap: bottom row first, rows padded to 4 bytes
+    reference::Rgb At(int x, int y) const
+    {
+        size_t row = ((size_t)width * 3 + 3) & ~(size_t)3;
+        const uint8_t* p = &bgr[(size_t)y * row + 3 * (size_t)x];
+        return {p[2], p[1], p[0]};
+    }
+};
+
+class SphereMapTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        settings = new AppSettings();
+        appSettings = settings;
+        char folder[] = "/tmp/lumivex-sphere-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        directory = folder;
+        SetFaces(64, 64);
+        char message[256];
+        ASSERT_EQ(OpenHeadlessOutput(64, 64, message, sizeof message), 1) << message;
+    }
+    static void TearDownTestSuite()
+    {
+        CloseHeadlessOutput();
+        for (int i = 0; i < 6; ++i) unlink(FacePath(i).c_str());
+        rmdir(directory.c_str());
+        appSettings = nullptr;
+        delete settings;
+    }
+    static std::string FacePath(int cube) { return directory + "/face" + std::to_string(cube) + ".tga"; }
+    static void SetFaces(int width, int height)
+    {
+        for (int cube = 0; cube < 6; ++cube) {
+            faces[cube] = GradientFace(cube, width, height);
+            WriteTga(FacePath(cube), faces[cube]);
+            prepared[cube] = reference::Prepared(faces[cube], cube);
+            snprintf(settings->facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
+        }
+    }
+
+    // One generation into the headless output as the driver runs it.
+    static Frame Render(const reference::Settings& set)
+    {
+        settings->outputWidth = set.width;
+        settings->outputHeight = set.height;
+        settings->tessellation = set.tessellation;
+        settings->fillCorners = set.fillCorners;
+        Frame frame;
+        char message[256];
+        EXPECT_EQ(LoadFaceSet(message, sizeof message), 1) << message;
+        EXPECT_EQ(ResizeHeadlessOutput(set.width, set.height), 1);
+        UploadFaceTextures();
+        HBITMAP bitmap = CaptureFrame();
+        EXPECT_NE(bitmap, nullptr);
+        if (!bitmap) return frame;
+        BITMAP info = {};
+        EXPECT_NE(GetObjectA(bitmap, sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, set.width);
+        EXPECT_EQ(info.bmHeight, set.height);
+        frame.width = info.bmWidth;
+        frame.height = info.bmHeight;
+        size_t bytes = (((size_t)frame.width * 3 + 3) & ~(size_t)3) * frame.height;
+        const uint8_t* bits = static_cast<const uint8_t*>(info.bmBits);
+        frame.bgr.assign(bits, bits + bytes);
+        DeleteObject(bitmap);
+        return frame;
+    }
+
+    struct Agreement {
+        long compared = 0, outside = 0;
+        int worst = 0;
+    };
+    // Compares every step-th pixel in both directions.
+    static Agreement Compare(const Frame& frame, const reference::Settings& set, int step)
+    {
+        Agreement result;
+        for (int y = 0; y < frame.height; y += step)
+            for (int x = 0; x < frame.width; x += step) {
+                reference::Rgb want = reference::Pixel(prepared, set, x, y), got = frame.At(x, y);
+                int diff = std::max({abs(want.r - got.r), abs(want.g - got.g), abs(want.b - got.b)});
+                result.worst = std::max(result.worst, diff);
+                result.outside += diff > tolerance;
+                ++result.compared;
+            }
+        return result;
+    }
+
+    static const int tolerance = 6;  // 8-bit levels per channel
+    static AppSettings* settings;
+    static std::string directory;
+    static reference::Face faces[6];
+    static reference::Face prepared[6];
+};
+AppSettings* SphereMapTest::settings = nullptr;
+std::string SphereMapTest::directory;
+reference::Face SphereMapTest::faces[6];
+reference::Face SphereMapTest::prepared[6];
+
+TEST_F(SphereMapTest, AgreesWithTheReference)
+{
+    struct Case {
+        reference::Settings set;
+        int step;
+        double maxShareOutside;
+    } cases[] = {
+        {{512, 512, 150, 1}, 1, 0.005},  {{512, 512, 150, 0}, 1, 0.005},
+        {{511, 511, 150, 1}, 1, 0.005},  {{640, 480, 150, 1}, 1, 0.005},
+        {{512, 512, 20, 0}, 1, 0.01},    {{512, 512, 20, 1}, 1, 0.01},
+        {{512, 512, 151, 1}, 1, 0.005},  {{256, 256, 1, 1}, 1, 0.005},
+        {{256, 256, 0, 1}, 1, 0.005},    {{256, 256, 0, 0}, 1, 0.0},
+        {{1, 1, 150, 1}, 1, 0.0},        {{4096, 4096, 150, 1}, 61, 0.005},
+    };
+    for (const Case& c : cases) {
+        const reference::Settings& set = c.set;
+        Frame frame = Render(set);
+        ASSERT_EQ(frame.width, set.width);
+        Agreement agreement = Compare(frame, set, c.step);
+        double share = (double)agreement.outside / agreement.compared;
+        printf("%dx%d tessellation %d corners %d: %ld of %ld pixels beyond %d levels (%.3f%%), worst %d\n",
+               set.width, set.height, set.tessellation, set.fillCorners, agreement.outside, agreement.compared,
+               tolerance, 100 * share, agreement.worst);
+        EXPECT_LE(share, c.maxShareOutside)
+            << set.width << "x" << set.height << " tessellation " << set.tessellation << " corners " << set.fillCorners;
+    }
+}
+
+}  // namespace
