@@ -54,6 +54,11 @@ void DrawDisc(void)
         float inner = (float)(j - 1) * pi / (float)n;
         float outer = (float)j * pi / (float)n;
         if (fabsf(cosf(inner)) < ringCosineCutoff || fabsf(cosf(outer)) < ringCosineCutoff) return;
+        // A ring reaching past the rim has w < 0 at its outer edge. In exact
+        // arithmetic it folds onto its inner edge and draws nothing, but the
+        // rounded vertices make it clip into thin spikes running out to the
+        // window's edges (odd counts below 159), so it is not sent.
+        if (cosf(outer) < 0.0f) return;
         glBegin(GL_QUAD_STRIP);
         for (int i = 0; i <= n; ++i) {
             float a = twoPi * (float)i / (float)n;

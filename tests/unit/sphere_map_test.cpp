@@ -148,11 +148,16 @@ protected:
                 int diff = std::max({abs(want.r - got.r), abs(want.g - got.g), abs(want.b - got.b)});
                 result.worst = std::max(result.worst, diff);
                 result.outside += diff > tolerance;
+                if (diff > tolerance && getenv("LUMIVEX_DEBUG_REF")) {
+                    double nx = (x + 0.5) / set.width * 2 - 1, ny = (y + 0.5) / set.height * 2 - 1;
+                    printf("  (%d,%d) r=%.5f want %d %d %d got %d %d %d\n", x, y, sqrt(nx * nx + ny * ny), want.r, want.g, want.b, got.r, got.g, got.b);
+                }
                 ++result.compared;
             }
         return result;
     }
 
+    static void ExpectAgreement(const struct ReferenceCase& c);
     static const int tolerance = 6;  // 8-bit levels per channel
     static AppSettings* settings;
     static std::string directory;
@@ -164,32 +169,80 @@ std::string SphereMapTest::directory;
 reference::Face SphereMapTest::faces[6];
 reference::Face SphereMapTest::prepared[6];
 
-TEST_F(SphereMapTest, AgreesWithTheReference)
+struct ReferenceCase {
+    reference::Settings set;
+    int step;                // compare every step-th pixel of every step-th row
+    double maxShareOutside;  // of the compared pixels, beyond the tolerance
+};
+
+void SphereMapTest::ExpectAgreement(const ReferenceCase& c)
 {
-    struct Case {
-        reference::Settings set;
-        int step;
-        double maxShareOutside;
-    } cases[] = {
-        {{512, 512, 150, 1}, 1, 0.005},  {{512, 512, 150, 0}, 1, 0.005},
-        {{511, 511, 150, 1}, 1, 0.005},  {{640, 480, 150, 1}, 1, 0.005},
-        {{512, 512, 20, 0}, 1, 0.01},    {{512, 512, 20, 1}, 1, 0.01},
-        {{512, 512, 151, 1}, 1, 0.005},  {{256, 256, 1, 1}, 1, 0.005},
-        {{256, 256, 0, 1}, 1, 0.005},    {{256, 256, 0, 0}, 1, 0.0},
-        {{1, 1, 150, 1}, 1, 0.0},        {{4096, 4096, 150, 1}, 61, 0.005},
+    const reference::Settings& set = c.set;
+    Frame frame = Render(set);
+    ASSERT_EQ(frame.width, set.width);
+    Agreement agreement = Compare(frame, set, c.step);
+    double share = (double)agreement.outside / agreement.compared;
+    printf("%dx%d tessellation %d corners %d: %ld of %ld pixels beyond %d levels (%.3f%%), worst %d\n", set.width,
+           set.height, set.tessellation, set.fillCorners, agreement.outside, agreement.compared, tolerance,
+           100 * share, agreement.worst);
+    EXPECT_LE(share, c.maxShareOutside)
+        << set.width << "x" << set.height << " tessellation " << set.tessellation << " corners " << set.fillCorners;
+}
+
+// The disc's extent follows the count: 150 ends at radius 0.99978, 20 at
+// 0.98769 with a ring left black or filled by the corner quads, odd 151 just
+// short of the rim; 1 and 0 draw no disc, so only the corner quads show.
+TEST_F(SphereMapTest, TessellationsAndCornersAgreeWithTheReference)
+{
+    const ReferenceCase cases[] = {
+        {{512, 512, 150, 1}, 1, 0.001}, {{512, 512, 150, 0}, 1, 0.001}, {{512, 512, 20, 0}, 1, 0.001},
+        {{512, 512, 20, 1}, 1, 0.001},  {{512, 512, 151, 1}, 1, 0.001}, {{512, 512, 151, 0}, 1, 0.001},
+        {{256, 256, 1, 1}, 1, 0.001},   {{256, 256, 0, 1}, 1, 0.001},   {{256, 256, 0, 0}, 1, 0.0},
     };
-    for (const Case& c : cases) {
-        const reference::Settings& set = c.set;
-        Frame frame = Render(set);
-        ASSERT_EQ(frame.width, set.width);
-        Agreement agreement = Compare(frame, set, c.step);
-        double share = (double)agreement.outside / agreement.compared;
-        printf("%dx%d tessellation %d corners %d: %ld of %ld pixels beyond %d levels (%.3f%%), worst %d\n",
-               set.width, set.height, set.tessellation, set.fillCorners, agreement.outside, agreement.compared,
-               tolerance, 100 * share, agreement.worst);
-        EXPECT_LE(share, c.maxShareOutside)
-            << set.width << "x" << set.height << " tessellation " << set.tessellation << " corners " << set.fillCorners;
+    for (const ReferenceCase& c : cases) ExpectAgreement(c);
+}
+
+// Odd sizes split the scissor rectangles unevenly; 1 x 1 leaves Front, Left
+// and Bottom no pixel at all; 4096 x 4096 is compared on a sample.
+TEST_F(SphereMapTest, WindowSizesAgreeWithTheReference)
+{
+    const ReferenceCase cases[] = {
+        {{511, 511, 150, 1}, 1, 0.001},
+        {{640, 480, 150, 1}, 1, 0.001},
+        {{1, 1, 150, 1}, 1, 0.0},
+        {{4096, 4096, 150, 1}, 61, 0.001},
+    };
+    for (const ReferenceCase& c : cases) ExpectAgreement(c);
+}
+
+// The picture the reference describes, in words: Front in the centre, Left,
+// Right, Bottom and Top in their parts, Back on the outer ring, and with a
+// tessellation of 20 a black ring outside the disc unless corners are filled.
+TEST_F(SphereMapTest, FacesLandInTheirParts)
+{
+    Frame frame = Render({512, 512, 20, 0});
+    ASSERT_EQ(frame.width, 512);
+    struct Spot {
+        int x, y, face;
+    } spots[] = {
+        {256, 256, Front}, {40, 256, Left}, {471, 256, Right}, {256, 40, Bottom}, {256, 471, Top},
+        {256, 4, Back},    {4, 256, Back},
+    };
+    for (const Spot& spot : spots) {
+        reference::Rgb got = frame.At(spot.x, spot.y);
+        EXPECT_EQ(FaceOf(got.b), spot.face) << spot.x << "," << spot.y << " blue " << got.b;
     }
+    // Radius 0.995 at 20 degrees: past the disc's 0.98769, where Right's
+    // corner quad shows when corners are filled.
+    int ringX = (int)(256 + 0.995 * 256 * cos(20 * reference::kPi / 180));
+    int ringY = (int)(256 + 0.995 * 256 * sin(20 * reference::kPi / 180));
+    reference::Rgb ring = frame.At(ringX, ringY);
+    EXPECT_EQ(ring.r + ring.g + ring.b, 0);
+    EXPECT_EQ(frame.At(0, 0).r + frame.At(0, 0).g + frame.At(0, 0).b, 0);
+    Frame filled = Render({512, 512, 20, 1});
+    EXPECT_EQ(FaceOf(filled.At(ringX, ringY).b), Right) << filled.At(ringX, ringY).b;
+    EXPECT_EQ(FaceOf(filled.At(10, 30).b), Left) << filled.At(10, 30).b;
+    EXPECT_EQ(FaceOf(filled.At(30, 10).b), Bottom) << filled.At(30, 10).b;
 }
 
 }  // namespace
