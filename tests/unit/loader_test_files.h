@@ -2,6 +2,7 @@
 // extension a loader needs, and the record checks every loader shares.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@
 
 #include "image/image_record.h"
 
-namespace loader_test {
+namespace loader_files {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -52,6 +53,14 @@ struct TempFile {
         return path.c_str();
     }
     const char* Write(const std::string& text) const { return Write(Bytes(text.begin(), text.end())); }
+    // For files in a folder made under a TempFile's name.
+    static void WriteAt(const std::string& where, const std::string& text)
+    {
+        FILE* file = fopen(where.c_str(), "wb");
+        if (!file) return;
+        fwrite(text.data(), 1, text.size(), file);
+        fclose(file);
+    }
 };
 
 // What every successful load must leave in the record.
@@ -88,4 +97,16 @@ inline Bytes OpaqueGrey(const Bytes& grey)
     return rgba;
 }
 
-}  // namespace loader_test
+// Entries of /proc/self/fd: the same before and after a load means the
+// load closed everything it opened.
+inline int OpenFileCount()
+{
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) return -1;
+    int count = 0;
+    while (readdir(folder)) ++count;
+    closedir(folder);
+    return count;
+}
+
+}  // namespace loader_files

@@ -7,7 +7,7 @@
 #include "image/pnm_loader.h"
 #include "loader_test_files.h"
 
-using namespace loader_test;
+using namespace loader_files;
 
 namespace {
 

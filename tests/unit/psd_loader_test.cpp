@@ -8,7 +8,7 @@
 #include "image/psd_loader.h"
 #include "loader_test_files.h"
 
-using namespace loader_test;
+using namespace loader_files;
 
 namespace {
 
