@@ -71,9 +71,9 @@ BOOL wglMakeCurrent(HDC dc, HGLRC context)
     }
     GlContextObject* target = AsGlContext(context);
     DcObject* object = GlDc(dc);
-    if (!target || !object || object->gl != target->gl || !object->pixelFormat) return FALSE;
-    if (currentContext && currentContext->gl != target->gl) ReleaseCurrent();
-    if (!target->gl->makeCurrent(object, target->native)) {
+    int usable = target && object && object->gl == target->gl && object->pixelFormat;
+    if (!usable || (currentContext && currentContext->gl != target->gl)) ReleaseCurrent();
+    if (!usable || !target->gl->makeCurrent(object, target->native)) {
         ReleaseCurrent();
         return FALSE;
     }

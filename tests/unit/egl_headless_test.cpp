@@ -151,9 +151,13 @@ TEST(HeadlessGl, ContextsFollowWglRules)
     EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "nothing current";
     EXPECT_TRUE(wglMakeCurrent(gl.dc, gl.context));
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
+    // A second context on the same DC, current in place of the first.
+    HGLRC context = wglCreateContext(gl.dc);
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(wglMakeCurrent(gl.dc, context));
+    EXPECT_NE(glGetString(GL_VERSION), nullptr);
     // Deleting the current context leaves none current.
-    EXPECT_TRUE(wglDeleteContext(gl.context));
-    gl.context = nullptr;
+    EXPECT_TRUE(wglDeleteContext(context));
     EXPECT_EQ(glGetString(GL_VERSION), nullptr);
 
     // A memory DC has no GL.
@@ -162,7 +166,11 @@ TEST(HeadlessGl, ContextsFollowWglRules)
     EXPECT_FALSE(SetPixelFormat(memory, format, &request));
     EXPECT_EQ(wglCreateContext(memory), nullptr);
     EXPECT_FALSE(SwapBuffers(memory));
+    EXPECT_TRUE(wglMakeCurrent(gl.dc, gl.context));
+    EXPECT_FALSE(wglMakeCurrent(memory, gl.context)) << "no GL on a memory DC";
+    EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "a failed switch leaves nothing current";
     EXPECT_FALSE(wglMakeCurrent(memory, reinterpret_cast<HGLRC>(memory)));
+    EXPECT_FALSE(wglDeleteContext(reinterpret_cast<HGLRC>(memory)));
     DeleteDC(memory);
     EXPECT_EQ(CreateHeadlessDC(0, 10), nullptr);
 }
