@@ -2,7 +2,8 @@
 # Runs every fuzz target for a short while from its seed corpus, all at once.
 # usage: fuzz-smoke.sh BUILD_DIR [SECONDS]
 set -uo pipefail
-build=$1
+# Absolute, since each target runs from its own scratch folder.
+build=$(cd "$1" && pwd)
 seconds=${2:-15}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
