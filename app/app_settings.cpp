@@ -8,8 +8,9 @@ AppSettings* appSettings = nullptr;
 
 static void CopyText(char (&field)[256], const char* text)
 {
-    strncpy(field, text, sizeof field - 1);
-    field[sizeof field - 1] = 0;
+    size_t length = strnlen(text, sizeof field - 1);
+    memcpy(field, text, length);
+    field[length] = 0;
 }
 
 AppSettings::AppSettings()
