@@ -1,0 +1,61 @@
+// What the desktop back-end's own files share beyond ui_windows.h: the GL
+// output window class and the hooks between the window, GLX and X11 files.
+#pragma once
+
+#include <FL/Fl_Window.H>
+// Fl_X (the toolkit's X window record) is declared for internals only.
+#ifndef FL_INTERNALS
+#define FL_INTERNALS
+#endif
+#include <FL/x.H>
+
+#include "platform/linux/ui_windows.h"
+
+// A top-level window of a registered class. Its X window is made with the
+// visual of the pixel format set on its DC, so a GLX context can draw into
+// it; FLTK never draws it: damage becomes WM_PAINT for the procedure.
+class UiGlWindow : public Fl_Window {
+public:
+    UiGlWindow(int x, int y, int width, int height);
+    ~UiGlWindow() override;
+    void show() override;
+    void hide() override;
+    void flush() override;
+    void resize(int x, int y, int width, int height) override;
+    int handle(int event) override;
+
+    HWND hwnd = nullptr;
+    XVisualInfo* visual = nullptr;  // from SetPixelFormat; null: default visual
+    Colormap colormap = 0;
+    int programResize = 0;  // SetWindowPos sends its own WM_SIZE
+    int iconic = 0;
+    int hiding = 0;  // hide() under way: an FL_HIDE then is no iconify
+};
+
+// The GL window behind a handle, or null.
+UiGlWindow* AsUiGlWindow(HWND window);
+
+// Called by the window around the life of its X window, so a context made
+// current before the window was shown binds once it exists.
+void GlxWindowShown(UiGlWindow* window);
+void GlxWindowHiding(UiGlWindow* window);
+void GlxWindowGone(UiGlWindow* window);
+
+// Brackets X calls whose errors must be reported where they happen (X
+// errors arrive late); X11EndErrorTrap syncs and returns 1 when none came.
+void X11BeginErrorTrap(void);
+int X11EndErrorTrap(void);
+
+// The window's DC is freed with the window.
+void X11FreeWindowDc(UiWindow* window);
+// Bits per pixel of the X screen's pixel layout (32 for depth 24).
+int X11ScreenBitsPerPixel(void);
+
+// Marks the record destroyed (and the controls of a dialog).
+void UiForgetWindowRecord(HWND window);
+// The next window whose client area waits for WM_PAINT, within the filter.
+HWND UiNextWindowToPaint(HWND filter);
+// Posts the message to every live top-level window and dialog.
+void UiBroadcast(UINT message, WPARAM wParam, LPARAM lParam);
+// Notes focus changes after toolkit events (WM_ACTIVATEAPP).
+void UiTrackActivation(void);
