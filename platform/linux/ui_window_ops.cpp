@@ -81,7 +81,9 @@ LONG GetWindowLongA(HWND window, int index)
     if (index == GWL_EXSTYLE) return (LONG)record->exStyle;
     if (index != GWL_STYLE) return 0;
     DWORD style = record->style;
-    if (record->widget && record->widget->visible_r()) style |= WS_VISIBLE;
+    Fl_Window* own = AsFlWindow(record);
+    int visible = own ? own->shown() && own->visible() : record->widget && record->widget->visible_r();
+    if (visible) style |= WS_VISIBLE;
     return (LONG)style;
 }
 
@@ -157,14 +159,17 @@ BOOL ValidateRect(HWND window, const RECT* rect)
     return TRUE;
 }
 
-// The control, or else the window, that holds the toolkit's keyboard focus.
+extern Fl_Window* fl_xfocus;  // the toolkit's window with the X focus, or null
+
+// The control, or else the window, that holds the keyboard focus; a window
+// without focusable widgets (the GL window) holds it itself.
 HWND GetFocus(void)
 {
     for (Fl_Widget* widget = Fl::focus(); widget; widget = widget->parent()) {
         HWND window = UiWindowOfWidget(widget);
         if (window) return window;
     }
-    return nullptr;
+    return fl_xfocus ? UiWindowOfWidget(fl_xfocus) : nullptr;
 }
 
 BOOL DestroyWindow(HWND window)

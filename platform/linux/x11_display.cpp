@@ -15,6 +15,8 @@ extern Fl_Window* fl_xfocus;
 
 static int displayOpen;
 static int appFocused = 1;  // the program starts active, as appActive does
+static int everFocused;     // until a window of ours had the focus once, its
+                            // absence (no window manager yet) is no deactivation
 
 static int (*previousErrorHandler)(Display*, XErrorEvent*);
 static int trappedErrors;
@@ -141,7 +143,8 @@ static const DisplayBackend x11DisplayBackend = {GetWindowDc, ReleaseWindowDc, S
 void UiTrackActivation(void)
 {
     int focused = fl_xfocus != nullptr;
-    if (focused == appFocused) return;
+    if (focused) everFocused = 1;
+    if (focused == appFocused || !everFocused) return;
     appFocused = focused;
     UiBroadcast(WM_ACTIVATEAPP, (WPARAM)focused, 0);
 }
