@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+# End-to-end tests of the desktop program: one scenario per run, each on an
+# Xvfb display of its own, so ctest can run them side by side.
+import argparse
+import filecmp
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gui  # noqa: E402
+
+TAGS = ["_FR.", "_BK.", "_LT.", "_RT.", "_TP.", "_BT."]
+
+
+class Context:
+    def __init__(self, args, tmp):
+        self.args = args
+        self.tmp = tmp
+        self.probe = os.path.join(tmp, "drawn-text.txt")
+        self.samples = os.path.join(args.source, "samples")
+
+    def sample(self, face_index):
+        return os.path.join(self.samples, "sky%stga" % TAGS[face_index])
+
+    def start(self, display, program=None, extra_env=None):
+        env = {"LUMIVEX_TEXT_PROBE": self.probe}
+        if self.args.probe:
+            env["LD_PRELOAD"] = self.args.probe
+        env.update(extra_env or {})
+        return gui.App(display, program or self.args.program, self.tmp, env, self.args.shots)
+
+    def drawn_text(self):
+        try:
+            with open(self.probe, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def clear_drawn_text(self):
+        if os.path.exists(self.probe):
+            os.remove(self.probe)
+
+    def cli_generate(self, out, width=512, height=512, tessellation=150, fill=True, faces=None):
+        faces = faces or [self.sample(i) for i in range(6)]
+        args = [self.args.cli, "generate"]
+        for option, path in zip(["--front", "--back", "--left", "--right", "--top", "--bottom"], faces):
+            args += [option, path]
+        args += ["--size", "%dx%d" % (width, height), "--tessellation", str(tessellation), "-o", out]
+        if not fill:
+            args.append("--no-fill-corners")
+        subprocess.run(args, check=True, capture_output=True, timeout=120)
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def expect_message(ctx, app, title, lines):
+    """Waits for a message box with this title, checks the text it shows, and dismisses it."""
+    box = app.wait_window("^%s$" % title)
+    deadline = time.time() + 10
+    text = ""
+    while time.time() < deadline:
+        text = ctx.drawn_text()
+        if all(line in text.splitlines() for line in lines):
+            break
+        time.sleep(0.05)
+    missing = [line for line in lines if line not in text.splitlines()]
+    expect(not missing, "message %r lacks %r; drawn: %r" % (title, missing, text[-600:]))
+    app.dismiss(box)
+    return text
+
+
+def set_faces(app, paths):
+    for face, path in zip(gui.FACES, paths):
+        app.set_field(face, path)
+
+
+def output_window(app, path, width, height):
+    return app.wait_window("^%s - %d x %d$" % (path.replace(".", r"\.").replace("+", r"\+"), width, height))
+
+
+def client_shot(app, window, name):
+    shot = os.path.join(app.cwd, name)
+    app.screenshot_window(window, shot)
+    return shot
+
+
+def settle():
+    time.sleep(0.4)
+
+
+# --- scenarios ------------------------------------------------------------
+
+def scenario_fresh_start(ctx, display):
+    app = ctx.start(display)
+    try:
+        app.save_shot(app.dialog, "dialog.png")
+        expect(app.read_field("width") == "512", "width")
+        expect(app.read_field("height") == "512", "height")
+        expect(app.read_field("tessellation") == "150", "tessellation")
+        for face in gui.FACES:
+            expect(app.read_field(face) == "Untitled", face)
+        folder = os.path.dirname(os.path.realpath(ctx.args.program)) + "/"
+        save = app.read_field("save")
+        expect(save == folder + "Untitled.bmp", "Save To reads %r" % save)
+        expect(app.fill_checked(), "Fill corners is checked")
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
+def scenario_generate(ctx, display):
+    """Autoload, Generate against lumivex-cli, Fill corners, a resize, Quit with the preview open."""
+    out = os.path.join(ctx.tmp, "sky.bmp")
+    app = ctx.start(display)
+    try:
+        app.click("autoload")
+        app.pick_file("AutoLoad Files", ctx.sample(4))
+        time.sleep(0.3)
+        for i, face in enumerate(gui.FACES):
+            got = app.read_field(face)
+            expect(got == ctx.sample(i), "%s reads %r" % (face, got))
+        app.set_field("save", out)
+        app.click("generate")
+        window = output_window(app, out, 512, 512)
+        settle()
+        x, y, w, h = app.geometry(window)
+        expect((w, h) == (512, 512), "client area %dx%d" % (w, h))
+        reference = os.path.join(ctx.tmp, "cli.bmp")
+        ctx.cli_generate(reference)
+        expect(filecmp.cmp(out, reference, shallow=False), "BMP equals lumivex-cli's")
+        shot = client_shot(app, window, "preview.png")
+        expect(gui.pixel_difference(shot, reference) == 0, "the preview shows the written picture")
+        app.save_shot(window, "preview.png")
+        app.save_shot(app.dialog, "dialog-autoloaded.png")
+
+        # Fill corners off: the preview changes at once; the file stays.
+        app.click("fill")
+        settle()
+        unfilled = client_shot(app, window, "unfilled.png")
+        reference_unfilled = os.path.join(ctx.tmp, "cli-unfilled.bmp")
+        ctx.cli_generate(reference_unfilled, fill=False)
+        expect(gui.pixel_difference(unfilled, reference_unfilled) == 0, "preview without corners")
+        app.click("fill")
+        settle()
+        expect(gui.pixel_difference(client_shot(app, window, "refilled.png"), reference) == 0,
+               "corners filled again")
+
+        # A second Generate with a new size reuses the window and rewrites the file.
+        app.set_field("width", "320")
+        app.set_field("height", "200")
+        app.click("generate")
+        resized = output_window(app, out, 320, 200)
+        expect(resized == window, "the same window is reused")
+        settle()
+        expect(app.geometry(window)[2:] == (320, 200), "client area follows the new size")
+        expect(gui.image_size(out) == (320, 200), "file rewritten at the new size")
+        reference_small = os.path.join(ctx.tmp, "cli-small.bmp")
+        ctx.cli_generate(reference_small, 320, 200)
+        expect(filecmp.cmp(out, reference_small, shallow=False), "resized BMP equals lumivex-cli's")
+
+        app.click("quit")
+        expect(app.wait_exit() == 0, "Quit with the preview open exits with 0")
+    finally:
+        app.kill()
+
+
+def scenario_close_and_reopen(ctx, display):
+    out = os.path.join(ctx.tmp, "again.bmp")
+    app = ctx.start(display)
+    try:
+        set_faces(app, [ctx.sample(i) for i in range(6)])
+        app.set_field("width", "64")
+        app.set_field("height", "64")
+        app.set_field("save", out)
+        app.click("generate")
+        first = output_window(app, out, 64, 64)
+        os.remove(out)
+        gui.close_window(display.name, first)
+        app.wait_gone(first)
+        # The dialog answers again: its own loop runs.
+        app.set_field("width", "96")
+        expect(app.read_field("width") == "96", "dialog usable after the close")
+        app.click("generate")
+        second = output_window(app, out, 96, 64)
+        expect(os.path.exists(out), "the file is written again")
+        settle()
+        expect(app.geometry(second)[2:] == (96, 64), "new window has the new size")
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
+def scenario_display_warning(ctx, display):
+    """On a 640 x 480 screen: 641 x 480 is refused with both sizes, 640 x 480 generates."""
+    out = os.path.join(ctx.tmp, "screen.bmp")
+    app = ctx.start(display)
+    try:
+        set_faces(app, [ctx.sample(i) for i in range(6)])
+        app.set_field("save", out)
+        app.set_field("width", "641")
+        app.set_field("height", "480")
+        ctx.clear_drawn_text()
+        app.click("generate")
+        expect_message(ctx, app, "Warning", [
+            "Output dimensions must be less than display dimensions,",
+            "or clipping will occur.",
+            "output dimensions: 641 x 480",
+            "display dimensions: 640 x 480"])
+        expect(not os.path.exists(out), "nothing generated")
+        app.set_field("width", "640")
+        app.set_field("height", "481")
+        ctx.clear_drawn_text()
+        app.click("generate")
+        expect_message(ctx, app, "Warning", ["output dimensions: 640 x 481", "display dimensions: 640 x 480"])
+        app.set_field("height", "480")
+        app.click("generate")
+        output_window(app, out, 640, 480)
+        expect(not app.find_windows("^Warning$"), "no warning for the screen's own size")
+        expect(gui.image_size(out) == (640, 480), "written at the screen's size")
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
+def write_truncated_dds(path):
+    """A DXT1 header for 64 x 64 that the loader accepts, followed by too few blocks."""
+    header = bytearray(128)
+    header[0:4] = b"DDS "
+    struct.pack_into("<7I", header, 4, 124, 0x1007, 64, 64, 0, 0, 0)
+    struct.pack_into("<2I4s", header, 76, 32, 0x4, b"DXT1")
+    struct.pack_into("<I", header, 108, 0x1000)
+    with open(path, "wb") as f:
+        f.write(bytes(header) + b"\x00" * 24)
+
+
+def scenario_errors(ctx, display):
+    out = os.path.join(ctx.tmp, "errors.bmp")
+    good = [ctx.sample(i) for i in range(6)]
+    app = ctx.start(display)
+    try:
+        app.set_field("save", out)
+        # Front and Top missing: only the first in load order (Back, Front, ...) is named.
+        missing_front = os.path.join(ctx.tmp, "missing_FR.tga")
+        faces = list(good)
+        faces[0] = missing_front
+        faces[4] = os.path.join(ctx.tmp, "missing_TP.tga")
+        set_faces(app, faces)
+        ctx.clear_drawn_text()
+        app.click("generate")
+        text = expect_message(ctx, app, "Error", ["Could not load front bitmap:", missing_front])
+        expect("Could not load top bitmap:" not in text, "only the first missing face is reported")
+        expect(not app.find_windows(" - 512 x 512$"), "no output window")
+
+        # A DDS face whose data ends after an accepted header names that face.
+        dds = os.path.join(ctx.tmp, "short_LT.dds")
+        write_truncated_dds(dds)
+        faces = list(good)
+        faces[2] = dds
+        set_faces(app, faces)
+        ctx.clear_drawn_text()
+        app.click("generate")
+        text = expect_message(ctx, app, "Error", ["Could not load left bitmap:", dds])
+
+        # A Save To that cannot be written: said so, the preview opens, nothing changes.
+        set_faces(app, good)
+        existing = os.path.join(ctx.tmp, "keep.bmp")
+        with open(existing, "wb") as f:
+            f.write(b"left as it was")
+        unwritable = os.path.join(existing, "out.bmp")  # a file is no folder
+        app.set_field("save", unwritable)
+        ctx.clear_drawn_text()
+        app.click("generate")
+        expect_message(ctx, app, "Error", ["Could not write output file:", unwritable])
+        output_window(app, unwritable, 512, 512)
+        with open(existing, "rb") as f:
+            expect(f.read() == b"left as it was", "existing file untouched")
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
+def scenario_sanitized(ctx, display):
+    """The AddressSanitizer build through Autoload, Generate and Quit: nothing leaked at exit."""
+    out = os.path.join(ctx.tmp, "asan.bmp")
+    env = {
+        "ASAN_OPTIONS": "detect_leaks=1:verify_asan_link_order=0",
+        "LSAN_OPTIONS": "suppressions=%s" % os.path.join(os.path.dirname(__file__), "lsan-desktop.supp"),
+        "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+    }
+    app = ctx.start(display, ctx.args.program, env)
+    try:
+        app.click("autoload")
+        app.pick_file("AutoLoad Files", ctx.sample(0))
+        time.sleep(0.3)
+        app.set_field("width", "128")
+        app.set_field("height", "128")
+        app.set_field("save", out)
+        app.click("generate")
+        output_window(app, out, 128, 128)
+        app.set_field("width", "100")
+        app.click("generate")
+        output_window(app, out, 100, 128)
+        app.click("quit")
+        code = app.wait_exit(60)
+        with open(app.stderr_path) as f:
+            report = f.read()
+        expect(code == 0 and "Sanitizer" not in report, "clean exit under ASan (%d):\n%s" % (code, report[-4000:]))
+    finally:
+        app.kill()
+
+
+SCENARIOS = {
+    "fresh_start": (scenario_fresh_start, None),
+    "generate": (scenario_generate, None),
+    "close_and_reopen": (scenario_close_and_reopen, None),
+    "display_warning": (scenario_display_warning, (640, 480)),
+    "errors": (scenario_errors, None),
+    "sanitized": (scenario_sanitized, None),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--cli", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--probe", help="the text probe library to preload")
+    parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
+    args = parser.parse_args()
+    function, screen = SCENARIOS[args.scenario]
+    tmp = tempfile.mkdtemp(prefix="lumivex-e2e-")
+    try:
+        ctx = Context(args, tmp)
+        with gui.Display(args.source, *(screen or (4200, 4200))) as display:
+            function(ctx, display)
+    except Exception:
+        traceback.print_exc()
+        print("kept for inspection:", tmp)
+        return 1
+    shutil.rmtree(tmp, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
