@@ -23,6 +23,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -L unit --timeout 900
 
+if [ -f platform/linux/CMakeLists.txt ]; then
+  echo "== the desktop program end to end under AddressSanitizer"
+  cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
+    -DLUMIVEX_BENCH=OFF > /dev/null
+  cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
+  ctest --test-dir build/asan-desktop --output-on-failure -L e2e --timeout 600
+fi
+
 echo "== fuzz smoke run"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null
