@@ -1,13 +1,5 @@
+#include "app/centered_position.h"
 #include "app/main_dialog.h"
-
-// Keeps one axis of a centred window on the screen: the near edge wins when
-// the window is larger than the screen.
-static int KeepOnScreen(int position, int size, int screenSize)
-{
-    if (position < 0) return 0;
-    if (position + size > screenSize) return screenSize - size;
-    return position;
-}
 
 int CenterWindow(HWND window, HWND over)
 {
@@ -23,9 +15,7 @@ int CenterWindow(HWND window, HWND over)
         screenHeight = GetDeviceCaps(dc, VERTRES);
         ReleaseDC(window, dc);
     }
-    int x = target.left + (target.right - target.left - width) / 2;
-    int y = target.top + (target.bottom - target.top - height) / 2;
-    x = KeepOnScreen(x, width, screenWidth);
-    y = KeepOnScreen(y, height, screenHeight);
+    int x = CenteredPosition(target.left, target.right - target.left, width, screenWidth);
+    int y = CenteredPosition(target.top, target.bottom - target.top, height, screenHeight);
     return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
