@@ -29,6 +29,6 @@ for size in 16 32 64; do
   "$convert" "$work/ball.bmp" -alpha set \
     \( -size 512x512 xc:black -fill white -draw "circle 255.5,255.5 255.5,0" \) \
     -compose CopyOpacity -composite -filter Lanczos -resize "${size}x${size}" \
-    "$root/app/icons/lumivex-$size.png"
+    -strip -define png:exclude-chunks=date,time "$root/app/icons/lumivex-$size.png"
 done
 echo "wrote resources/logo_104.bmp, resources/icon_103_32.bmp, resources/icon_103_16.bmp, app/icons/"
