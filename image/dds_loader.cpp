@@ -73,8 +73,10 @@ static void CopyOpaque(const unsigned char* scratch, unsigned char* pixels, size
 
 static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
 {
+    // The record's stride is signed: one very long row can fit the byte size
+    // and still not the stride.
     uint64_t byteSize = (uint64_t)h.width * h.height * 4;
-    if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX) return 0;
+    if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX || (uint64_t)h.width * 4 > INT32_MAX) return 0;
     DdsImageData d;
     if (!LocateImageData(file, h, &d) || !CheckDecodable(h, d)) return 0;
     // Zero-filled, so texels that short uncompressed data never reaches come out black.
