@@ -61,14 +61,11 @@ static int CheckDecodable(const DdsHeader& h, const DdsImageData& d)
     return DxtDataSize(h.width, h.height, DxtBlockBytes(h.fourCC)) <= d.dataSize;
 }
 
-static void CopyOpaque(const unsigned char* scratch, unsigned char* pixels, size_t texels)
+// The decoders leave every fourth byte alone; the image is opaque whatever
+// alpha the file carries.
+static void SetOpaque(unsigned char* pixels, size_t texels)
 {
-    for (size_t i = 0; i < texels; ++i, scratch += 4, pixels += 4) {
-        pixels[0] = scratch[0];
-        pixels[1] = scratch[1];
-        pixels[2] = scratch[2];
-        pixels[3] = 255;
-    }
+    for (size_t i = 0; i < texels; ++i) pixels[i * 4 + 3] = 255;
 }
 
 static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
@@ -79,23 +76,22 @@ static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
     if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX || (uint64_t)h.width * 4 > INT32_MAX) return 0;
     DdsImageData d;
     if (!LocateImageData(file, h, &d) || !CheckDecodable(h, d)) return 0;
-    // Zero-filled, so texels that short uncompressed data never reaches come out black.
-    unsigned char* scratch = static_cast<unsigned char*>(calloc((size_t)byteSize, 1));
-    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
-    int ok = scratch && pixels && DecodeImage(h, d, scratch);
-    if (ok) {
-        CopyOpaque(scratch, pixels, (size_t)h.width * h.height);
-        record->pixels = pixels;
-        record->width = (int32_t)h.width;
-        record->height = (int32_t)h.height;
-        record->bitsPerPixel = 32;
-        record->byteSize = (uint32_t)byteSize;
-        record->stride = (int32_t)h.width * 4;
-    } else {
+    // The pixel buffer is the decoders' scratch image: zero-filled, so texels
+    // that short uncompressed data never reaches come out black, and one
+    // image-sized buffer is touched instead of two.
+    unsigned char* pixels = static_cast<unsigned char*>(calloc((size_t)byteSize, 1));
+    if (!pixels || !DecodeImage(h, d, pixels)) {
         free(pixels);
+        return 0;
     }
-    free(scratch);
-    return ok;
+    SetOpaque(pixels, (size_t)h.width * h.height);
+    record->pixels = pixels;
+    record->width = (int32_t)h.width;
+    record->height = (int32_t)h.height;
+    record->bitsPerPixel = 32;
+    record->byteSize = (uint32_t)byteSize;
+    record->stride = (int32_t)h.width * 4;
+    return 1;
 }
 
 int DdsLoader::Load(const char* path, ImageRecord* record)
