@@ -1,12 +1,15 @@
 # End-to-end tests of the desktop program under Xvfb, driven by xdotool.
 if(TARGET lumivex)
+  get_target_property(LUMIVEX_PROGRAM_EXCLUDED lumivex EXCLUDE_FROM_ALL)
+endif()
+if(TARGET lumivex AND NOT LUMIVEX_PROGRAM_EXCLUDED)
   find_program(LUMIVEX_XVFB Xvfb)
   find_program(LUMIVEX_XDOTOOL xdotool)
   find_program(LUMIVEX_XCLIP xclip)
   find_package(Python3 COMPONENTS Interpreter)
   if(LUMIVEX_XVFB AND LUMIVEX_XDOTOOL AND LUMIVEX_XCLIP AND Python3_FOUND)
     # Preloaded into the program under test to record the texts it draws.
-    add_library(lumivex_text_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/e2e/text_probe.c)
+    add_library(lumivex_text_probe SHARED ${CMAKE_CURRENT_LIST_DIR}/text_probe.c)
     target_compile_options(lumivex_text_probe PRIVATE -fno-sanitize=all)
     target_link_options(lumivex_text_probe PRIVATE -fno-sanitize=all)
     target_link_libraries(lumivex_text_probe PRIVATE dl)
@@ -16,7 +19,7 @@ if(TARGET lumivex)
     endif()
     foreach(scenario ${scenarios})
       add_test(NAME e2e_${scenario}
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/e2e/run_e2e.py ${scenario}
+        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py ${scenario}
           --program $<TARGET_FILE:lumivex> --cli $<TARGET_FILE:lumivex-cli>
           --source ${CMAKE_SOURCE_DIR} --probe $<TARGET_FILE:lumivex_text_probe>
           --shots ${CMAKE_BINARY_DIR}/e2e-shots)
