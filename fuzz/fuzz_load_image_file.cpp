@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes through LoadImageFile, the dispatch by extension,
+// so every loader and the refusal by name are reached from one target. The
+// first byte picks the extension: the first bytes of the fixtures ("8" of
+// PSD, "P" of PNM, "B" of BMP, "D" of DDS, 10 of PCX, 0 of most TGA files)
+// pick their own format, so the fixture folders serve as seeds unchanged;
+// every other value picks a name in turn, odd case and unknown ones too.
+#include "fuzz_input_file.h"
+#include "image/load_image_file.h"
+
+using namespace fuzz_input;
+
+static const char* ExtensionFor(uint8_t first)
+{
+    switch (first) {
+    case '8': return "psd";
+    case 'P': return "ppm";
+    case 'B': return "bmp";
+    case 'D': return "dds";
+    case 10: return "pcx";
+    case 0: return "tga";
+    }
+    static const char* const kNames[] = {"bmp", "PCX", "Tga", "dds", "PSD", "pgm", "pBm", "ppm", "gif", "", "tga.bak"};
+    return kNames[first % (sizeof kNames / sizeof kNames[0])];
+}
+
+static uint32_t U32At(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
+
+static bool IsPnmName(const std::string& e) { return e == "ppm" || e == "pgm" || e == "pBm"; }
+
+// Uncompressed DDS data shorter than its image loads by design, as short
+// PNM rasters do; such headers are skipped to stay within the memory limit.
+static bool DdsAsksForHugeImage(const uint8_t* data, size_t size)
+{
+    if (size < 128 || U32At(data + 84) != 0) return false;
+    return (uint64_t)U32At(data + 12) * U32At(data + 16) > (64u << 20);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    std::string extension = ExtensionFor(data[0]);
+    if ((extension == "dds") && DdsAsksForHugeImage(data, size)) return 0;
+    const char* path = InputPath(extension);
+    if (!WriteInput(path, data, size)) return 0;
+    if (IsPnmName(extension) && PnmAsksForHugeImage(path)) return 0;
+    ImageRecord image = {};
+    int result = LoadImageFile(path, &image);
+    // A DDS file that fails after its header reports success with an
+    // empty record; every other success holds pixels.
+    CheckRecord(image, result);
+    ReleaseImage(&image);
+    return 0;
+}
