@@ -51,6 +51,9 @@ void X11FreeWindowDc(UiWindow* window);
 // Bits per pixel of the X screen's pixel layout (32 for depth 24).
 int X11ScreenBitsPerPixel(void);
 
+// Gives the window the pictures of an icon from LoadIconA (all its sizes).
+void UiApplyIcon(Fl_Window* window, HICON icon);
+
 // Marks the record destroyed (and the controls of a dialog).
 void UiForgetWindowRecord(HWND window);
 // The next window whose client area waits for WM_PAINT, within the filter.

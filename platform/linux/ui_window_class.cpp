@@ -16,14 +16,8 @@ struct WindowClass {
 static WindowClass classes[MAX_CLASSES];
 static int classCount;
 
-// Icons and cursors are records the caller cannot tell from Windows handles;
-// the arrow cursor is the toolkit's default, so its record is a placeholder.
-struct UiIcon {
-    uint32_t kind;
-    int resourceId;
-};
-static const uint32_t UI_ICON_KIND = 0x4C564349u;  // "ICVL"
-static UiIcon arrowCursor = {UI_ICON_KIND, 32512};
+// The arrow cursor is the toolkit's default, so its handle is a placeholder.
+static char arrowCursor;
 
 static WindowClass* FindClass(LPCSTR name)
 {
@@ -48,17 +42,6 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
     entry->description.lpszClassName = entry->name;
     entry->description.lpszMenuName = nullptr;
     return (ATOM)(0xC000 + classCount);
-}
-
-HICON LoadIconA(HINSTANCE instance, LPCSTR iconName)
-{
-    (void)instance;
-    if (!iconName || !IS_INTRESOURCE(iconName)) return nullptr;
-    UiIcon* icon = static_cast<UiIcon*>(calloc(1, sizeof(UiIcon)));
-    if (!icon) return nullptr;
-    icon->kind = UI_ICON_KIND;
-    icon->resourceId = LOWORD(iconName);
-    return reinterpret_cast<HICON>(icon);
 }
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName)
@@ -106,7 +89,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     record->parent = AsUiWindow(parent) ? parent : nullptr;
     record->style = style & ~(DWORD)WS_VISIBLE;
     record->exStyle = exStyle;
-    record->extra = windowClass->description.hIcon;
+    UiApplyIcon(widget, windowClass->description.hIcon);
     if (UiSendMessage(window, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(window);
         return nullptr;

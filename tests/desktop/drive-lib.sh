@@ -69,3 +69,33 @@ finish_probe() {
   grep -qx PASS "$probe_log" && [ "$status" = 0 ] || fail "probe exit $status"
   cat "$probe_log"
 }
+
+# The colour at x,y of the size x size picture in the window's _NET_WM_ICON.
+icon_pixel() {
+  xprop -id "$1" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/,//g' |
+    awk -v size="$2" -v x="$3" -v y="$4" '{
+      i = 1
+      while (i < NF) {
+        w = $i; h = $(i + 1)
+        if (w == size && h == size) {
+          v = $(i + 2 + y * w + x)
+          printf "%d,%d,%d\n", int(v / 65536) % 256, int(v / 256) % 256, v % 256
+          exit
+        }
+        i += 2 + w * h
+      }
+    }'
+}
+
+# The colour at x,y of a BMP file, as ImageMagick reads it.
+file_pixel() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+    sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+check_icon() {
+  local size=$2 x=$3 y=$4 seen want
+  seen=$(icon_pixel "$1" "$size" "$x" "$y")
+  want=$(file_pixel "$here/../../resources/icon_103_$size.bmp" "$x" "$y")
+  [ -n "$want" ] && [ "$seen" = "$want" ] || fail "icon $size at $x,$y is '$seen', want '$want'"
+}

@@ -7,6 +7,10 @@ win=$(wait_window '^Lumivex probe 512$')
 check_size "$win" 512 512
 check_pixel "$win" 256 256 255,0,0
 check_pixel "$win" 3 3 51,102,153
+# Icon 103 of the class, both sizes, as the window manager is given them.
+check_icon "$win" 16 5 7
+check_icon "$win" 32 0 0
+check_icon "$win" 32 20 11
 send_close "$win"
 wait_window '^Lumivex probe 640$' >/dev/null
 check_size "$win" 640 480
