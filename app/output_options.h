@@ -12,7 +12,7 @@ enum OutputOptionLimits : int32_t {
     // The per-frame work grows with the square of the count; above this a
     // 4096 x 4096 frame takes more than about a second on a software GL
     // (measured with lumivex-cli, see the README).
-    MaxTessellation = 1000,
+    MaxTessellation = 1200,
 };
 
 // Decimal value of text the way the number fields read it: leading white

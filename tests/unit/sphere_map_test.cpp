@@ -15,51 +15,13 @@
 #include "render/headless_output.h"
 #include "render/output_window.h"
 #include "render/render_pass.h"
+#include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
 
 namespace {
 
-// Each face a smooth gradient (red across, green down) with its own blue, so
-// a pixel tells which face it came from and a small shift costs little.
-reference::Face GradientFace(int index, int width, int height)
-{
-    reference::Face face;
-    face.width = width;
-    face.height = height;
-    face.rgba.resize((size_t)width * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint8_t* p = &face.rgba[4 * ((size_t)y * width + x)];
-            p[0] = (uint8_t)(40 + 170 * x / (width - 1));
-            p[1] = (uint8_t)(40 + 170 * y / (height - 1));
-            p[2] = (uint8_t)(30 + 40 * index);
-            p[3] = 255;
-        }
-    return face;
-}
-
-int FaceOf(int blue)  // which gradient face a pixel's blue belongs to
-{
-    int index = (blue - 30 + 20) / 40;
-    return index >= 0 && index < 6 && abs(blue - (30 + 40 * index)) <= 3 ? index : -1;
-}
-
-// Uncompressed 32-bit Targa, top row first.
-void WriteTga(const std::string& path, const reference::Face& face)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    unsigned char header[18] = {0, 0, 2};
-    header[12] = (unsigned char)face.width, header[13] = (unsigned char)(face.width >> 8);
-    header[14] = (unsigned char)face.height, header[15] = (unsigned char)(face.height >> 8);
-    header[16] = 32, header[17] = 0x28;
-    fwrite(header, 1, 18, file);
-    for (size_t i = 0; i < face.rgba.size(); i += 4) {
-        unsigned char bgra[4] = {face.rgba[i + 2], face.rgba[i + 1], face.rgba[i], face.rgba[i + 3]};
-        fwrite(bgra, 1, 4, file);
-    }
-    fclose(file);
-}
+using sphere_map_faces::FaceOf;
+using sphere_map_faces::GradientFace;
 
 const int dialogOfCube[6] = {DialogBack, DialogFront, DialogLeft, DialogRight, DialogBottom, DialogTop};
 
@@ -100,7 +62,7 @@ protected:
     {
         for (int cube = 0; cube < 6; ++cube) {
             faces[cube] = GradientFace(cube, width, height);
-            WriteTga(FacePath(cube), faces[cube]);
+            ASSERT_EQ(sphere_map_faces::WriteTga(FacePath(cube), faces[cube]), 1);
             prepared[cube] = reference::Prepared(faces[cube], cube);
             snprintf(settings->facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
         }

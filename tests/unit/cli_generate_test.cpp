@@ -1,0 +1,216 @@
+// lumivex-cli generate end to end: arguments, messages, exit codes, and the
+// written picture against the sphere-map reference.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/unit/sphere_map_faces.h"
+#include "tests/unit/sphere_map_reference.h"
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string err, out;
+};
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CliGenerateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/lumivex-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+    }
+    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+
+    // Runs lumivex-cli generate ARGS in the test's folder.
+    CliRun Generate(const std::string& args)
+    {
+        std::string command = "cd '" + dir + "' && '" LUMIVEX_CLI "' generate " + args + " >'" + dir +
+                              "/stdout' 2>'" + dir + "/stderr'";
+        CliRun run;
+        int status = system(command.c_str());
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.out = Slurp(dir + "/stdout");
+        run.err = Slurp(dir + "/stderr");
+        return run;
+    }
+
+    // Six gradient faces named as a set, "grad_FR.tga" ...; returns the
+    // explicit options naming them.
+    std::string WriteGradientSet(int width, int height)
+    {
+        const char* tags[6] = {"BK", "FR", "LT", "RT", "BT", "TP"};  // CubeFace order
+        const char* options[6] = {"--back", "--front", "--left", "--right", "--bottom", "--top"};
+        std::string args;
+        for (int cube = 0; cube < 6; ++cube) {
+            faces[cube] = sphere_map_faces::GradientFace(cube, width, height);
+            std::string path = dir + "/grad_" + tags[cube] + ".tga";
+            EXPECT_EQ(sphere_map_faces::WriteTga(path, faces[cube]), 1);
+            args += std::string(options[cube]) + " '" + path + "' ";
+        }
+        return args;
+    }
+
+    std::string dir;
+    reference::Face faces[6];  // CubeFace order
+};
+
+struct Bmp {
+    int width = 0, height = 0;
+    std::string bytes;
+    reference::Rgb At(int x, int y) const  // y from the bottom row
+    {
+        size_t row = ((size_t)width * 3 + 3) & ~(size_t)3;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + 54 + y * row + 3 * x;
+        return {p[2], p[1], p[0]};
+    }
+};
+
+uint32_t U32(const std::string& b, size_t at)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+// The file must be the uncompressed 24-bit BMP the capture describes.
+Bmp ReadBmp(const std::string& path, int width, int height)
+{
+    Bmp bmp;
+    bmp.bytes = Slurp(path);
+    size_t row = ((size_t)width * 3 + 3) & ~(size_t)3;
+    EXPECT_EQ(bmp.bytes.size(), 54 + row * height) << path;
+    if (bmp.bytes.size() != 54 + row * height) return bmp;
+    EXPECT_EQ(bmp.bytes.substr(0, 2), "BM");
+    EXPECT_EQ(U32(bmp.bytes, 10), 54u);
+    EXPECT_EQ((int)U32(bmp.bytes, 18), width);
+    EXPECT_EQ((int)U32(bmp.bytes, 22), height);
+    EXPECT_EQ(U32(bmp.bytes, 28) & 0xFFFF, 24u);
+    bmp.width = width, bmp.height = height;
+    return bmp;
+}
+
+// Share of pixels further than tolerance from the reference.
+double ShareOutside(const Bmp& bmp, const reference::Face faces[6], const reference::Settings& set, int tolerance)
+{
+    reference::Face prepared[6];
+    for (int i = 0; i < 6; ++i) prepared[i] = reference::Prepared(faces[i], i);
+    long outside = 0;
+    for (int y = 0; y < set.height; ++y)
+        for (int x = 0; x < set.width; ++x) {
+            reference::Rgb want = reference::Pixel(prepared, set, x, y), got = bmp.At(x, y);
+            outside += std::max({abs(want.r - got.r), abs(want.g - got.g), abs(want.b - got.b)}) > tolerance;
+        }
+    return (double)outside / ((double)set.width * set.height);
+}
+
+TEST_F(CliGenerateTest, ExplicitFacesMatchTheReference)
+{
+    std::string args = WriteGradientSet(64, 64);
+    CliRun run = Generate(args + "--size 640x480 --tessellation 20 --no-fill-corners -o out.bmp");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Bmp bmp = ReadBmp(dir + "/out.bmp", 640, 480);
+    ASSERT_EQ(bmp.width, 640);
+    EXPECT_LE(ShareOutside(bmp, faces, {640, 480, 20, 0}, 6), 0.001);
+}
+
+TEST_F(CliGenerateTest, SamplesGiveTheExpectedPicture)
+{
+    std::string samples = std::string(LUMIVEX_SOURCE_DIR) + "/samples/";
+    CliRun tga = Generate("--autoload '" + samples + "sky_TP.tga' -o tga.bmp");
+    ASSERT_EQ(tga.code, 0) << tga.err;
+    CliRun ppm = Generate("--autoload '" + samples + "sky_FR.ppm' -o ppm.bmp");
+    ASSERT_EQ(ppm.code, 0) << ppm.err;
+    // The two formats hold the same pictures, so the maps are the same file.
+    EXPECT_TRUE(Slurp(dir + "/tga.bmp") == Slurp(dir + "/ppm.bmp"));
+    Bmp bmp = ReadBmp(dir + "/tga.bmp", 512, 512);
+    ASSERT_EQ(bmp.width, 512);
+    const char* tags[6] = {"BK", "FR", "LT", "RT", "BT", "TP"};
+    reference::Face sampleFaces[6];
+    for (int i = 0; i < 6; ++i) {
+        sampleFaces[i] = sphere_map_faces::ReadPpmFace(samples + "sky_" + tags[i] + ".ppm");
+        ASSERT_EQ(sampleFaces[i].width, 256) << tags[i];
+    }
+    // The samples are drawn with hard edges (letters, grid lines), where a
+    // tenth of a texel already changes a pixel a lot; most pixels still agree.
+    double share = ShareOutside(bmp, sampleFaces, {512, 512, 150, 1}, 6);
+    printf("samples: %.3f%% of the pixels beyond 6 levels\n", 100 * share);
+    EXPECT_LE(share, 0.03);
+}
+
+TEST_F(CliGenerateTest, DefaultsAndClampedNumbers)
+{
+    std::string args = WriteGradientSet(32, 32);
+    // No -o: Untitled.bmp in the current folder, 512 x 512.
+    ASSERT_EQ(Generate(args).code, 0);
+    ASSERT_EQ(ReadBmp(dir + "/Untitled.bmp", 512, 512).width, 512);
+    // 0 becomes 512, more than 4096 becomes 4096; a count below 20 becomes
+    // 20 and one above the cap becomes the cap.
+    ASSERT_EQ(Generate(args + "--size 0x-3 --tessellation 3 -o low.bmp").code, 0);
+    ASSERT_EQ(Generate(args + "--size 512x512 --tessellation 20 -o twenty.bmp").code, 0);
+    EXPECT_TRUE(Slurp(dir + "/low.bmp") == Slurp(dir + "/twenty.bmp"));
+    ASSERT_EQ(Generate(args + "--size 9x5000 --tessellation 99999999999 -o high.bmp").code, 0);
+    EXPECT_EQ(ReadBmp(dir + "/high.bmp", 9, 4096).width, 9);
+}
+
+TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
+{
+    std::string args = WriteGradientSet(16, 16);
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;  // expected somewhere in standard error
+    } cases[] = {
+        // A missing Front and Top: only the first in CubeFace order is named.
+        {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" + dir +
+             "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
+         1, "lumivex-cli: Could not load front bitmap:\nnofront.tga\n"},
+        {"--autoload '" + dir + "/grad_FR.tga' -o '" + dir + "/no/such/folder/out.bmp'", 1, "cannot write"},
+        {"--autoload '" + dir + "/s_FR.tg'", 1, "lumivex-cli: No files found.\n"},
+        {"--autoload '" + dir + "/other_FR.tga'", 1, "lumivex-cli: File not found:\n" + dir + "/other_FR.tga\n"},
+        {"", 2, "usage:"},
+        {"--front a.tga", 2, "all six faces"},
+        {args + "--autoload '" + dir + "/grad_FR.tga'", 2, "--autoload replaces"},
+        {args + "--size 512", 2, "bad --size"},
+        {args + "--size 5x5x5", 2, "bad --size"},
+        {args + "--tessellation many", 2, "bad --tessellation"},
+        {args + "--colour red", 2, "unknown option"},
+        {args + "-o", 2, "missing value"},
+        {args + "-o '" + std::string(300, 'o') + "'", 2, "longer than 255"},
+    };
+    for (const Case& c : cases) {
+        CliRun run = Generate(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+    }
+    // None of the failures left the default output behind.
+    struct stat info;
+    EXPECT_NE(stat((dir + "/Untitled.bmp").c_str(), &info), 0);
+}
+
+TEST_F(CliGenerateTest, HelpListsEveryOption)
+{
+    CliRun run = Generate("--help");
+    EXPECT_EQ(run.code, 0);
+    for (const char* option : {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
+                               "--tessellation", "--no-fill-corners", "-o", "512x512", "150", "Untitled.bmp"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
