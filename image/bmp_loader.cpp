@@ -1,9 +1,92 @@
 #include "image/bmp_loader.h"
 
-// Placeholder until the platform's BMP decoder lands: refuses every file.
+#include <stdlib.h>
+
+// Copies source into target through two memory DCs on the screen, which
+// converts depth and palette; 1 when the copy was made.
+static int CopyPicture(HBITMAP target, HBITMAP source, int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    if (!screen) return 0;
+    HDC targetDc = CreateCompatibleDC(screen);
+    HDC sourceDc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    int ok = 0;
+    if (targetDc && sourceDc) {
+        HGDIOBJ previousTarget = SelectObject(targetDc, target);
+        HGDIOBJ previousSource = SelectObject(sourceDc, source);
+        ok = previousTarget && previousSource && BitBlt(targetDc, 0, 0, width, height, sourceDc, 0, 0, SRCCOPY);
+        if (previousTarget) SelectObject(targetDc, previousTarget);
+        if (previousSource) SelectObject(sourceDc, previousSource);
+    }
+    if (targetDc) DeleteDC(targetDc);
+    if (sourceDc) DeleteDC(sourceDc);
+    return ok;
+}
+
+HBITMAP BmpLoader::ConvertTo24BitDib(HBITMAP source)
+{
+    if (!source) return nullptr;
+    BITMAP description = {};
+    if (!GetObjectA(source, sizeof description, &description)) {
+        DeleteObject(source);
+        return nullptr;
+    }
+    if (description.bmBitsPixel == 24) return source;
+    HBITMAP converted = CreateBlankDib(description.bmWidth, description.bmHeight);
+    if (converted && !CopyPicture(converted, source, description.bmWidth, description.bmHeight)) {
+        DeleteObject(converted);
+        converted = nullptr;
+    }
+    DeleteObject(source);
+    return converted;
+}
+
+// Rows arrive bottom row first, blue, green, red, padded to 4 bytes; the
+// record gets red, green, blue, 255, packed, and then top row first.
+int BmpLoader::DibToImageRecord(ImageRecord* record)
+{
+    if (!record || !record->bitmap || record->pixels) return 0;
+    ReleasePixels(record);
+    BITMAP description = {};
+    if (!GetObjectA(record->bitmap, sizeof description, &description)) return 0;
+    const int64_t w = description.bmWidth, h = description.bmHeight;
+    if (description.bmBitsPixel != 24 || w < 1 || h < 1 || 4 * w * h > UINT32_MAX) return 0;
+    record->pixels = static_cast<unsigned char*>(malloc((size_t)(4 * w * h)));
+    if (!record->pixels || !description.bmBits) return 0;
+    const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
+    const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
+    unsigned char* out = record->pixels;
+    for (int64_t y = 0; y < h; ++y, source += rowBytes)
+        for (int64_t x = 0; x < w; ++x, out += 4) {
+            out[0] = source[3 * x + 2];
+            out[1] = source[3 * x + 1];
+            out[2] = source[3 * x];
+            out[3] = 255;
+        }
+    record->width = (int32_t)w;
+    record->height = (int32_t)h;
+    record->byteSize = (uint32_t)(4 * w * h);
+    record->stride = (int32_t)(4 * w);
+    record->bitsPerPixel = 32;
+    FlipRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
+    return 1;
+}
+
 int BmpLoader::Load(const char* path, ImageRecord* record)
 {
-    (void)path;
-    (void)record;
-    return 0;
+    if (!path || !record) return 0;
+    if (record->pixels || record->bitmap) return 0;  // refused, and left as it is
+    ReleaseImage(record);
+    HANDLE decoded = LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_BITMAP, 0, 0,
+                                LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+    record->bitmap = static_cast<HBITMAP>(decoded);
+    if (!record->bitmap) return 0;
+    record->bitmap = ConvertTo24BitDib(record->bitmap);
+    if (!record->bitmap) return 0;
+    if (!DibToImageRecord(record)) {
+        ReleaseImage(record);
+        return 0;
+    }
+    return 1;
 }

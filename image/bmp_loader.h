@@ -1,8 +1,18 @@
+// Reads BMP files through the platform's image loader; keeps no state.
 #pragma once
 
 #include "image/image_record.h"
 
-// Reads BMP files through the platform's image loader; keeps no state.
 struct BmpLoader {
     static int Load(const char* path, ImageRecord* record);
+    // Takes ownership of bitmap: returns it if it is 24-bit already, else a
+    // 24-bit copy of its picture (deleting it), or null.
+    static HBITMAP ConvertTo24BitDib(HBITMAP bitmap);
+    // Fills pixels and sizes of a record that holds a 24-bit bitmap and no pixels.
+    static int DibToImageRecord(ImageRecord* record);
 };
+
+// The black 24-bit bottom-up bitmap of the capture code, which the final
+// programs link in with the render library (CMake adds it to every user of
+// the image library).
+HBITMAP CreateBlankDib(int32_t width, int32_t height);
