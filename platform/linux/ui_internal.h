@@ -48,6 +48,8 @@ int X11EndErrorTrap(void);
 
 // The window's DC is freed with the window.
 void X11FreeWindowDc(UiWindow* window);
+// The screen's size as the X server has it now.
+void X11ScreenSize(int* width, int* height);
 // Bits per pixel of the X screen's pixel layout (32 for depth 24).
 int X11ScreenBitsPerPixel(void);
 

@@ -75,7 +75,8 @@ static void MeasureText(const char* text, int* width, int* height)
         h = 0;
         fl_measure(text, w, h, 0);
     }
-    int screenHeight = DisplayHeight(fl_display, fl_screen);
+    int screenWidth, screenHeight;
+    X11ScreenSize(&screenWidth, &screenHeight);
     if (h > screenHeight - 160) h = screenHeight - 160;
     *width = w < 1 ? 1 : w;
     *height = h < FONT_SIZE ? FONT_SIZE : h;
@@ -88,7 +89,7 @@ static void PlaceOver(Fl_Window* box, Fl_Window* owner)
         left = owner->x(), top = owner->y(), width = owner->w(), height = owner->h();
     } else {
         left = 0, top = 0;
-        width = DisplayWidth(fl_display, fl_screen), height = DisplayHeight(fl_display, fl_screen);
+        X11ScreenSize(&width, &height);
     }
     int x = left + (width - box->w()) / 2, y = top + (height - box->h()) / 2;
     box->position(x < 0 ? 0 : x, y < 0 ? 0 : y);

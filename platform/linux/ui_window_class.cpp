@@ -78,6 +78,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     UiGlWindow* widget = new UiGlWindow(x, y, ClampSize(width), ClampSize(height));
     widget->copy_label(windowName ? windowName : "");
     widget->callback(CloseRequested);
+    if (style & WS_THICKFRAME) widget->size_range(1, 1);  // the user may resize it
     HWND window = UiNewWindow(UI_WINDOW_TOP, widget);
     if (!window) {
         delete widget;

@@ -43,7 +43,9 @@ BOOL GetClientRect(HWND window, LPRECT rect)
     UiWindow* record = AsUiWindow(window);
     if (!record || !rect) return FALSE;
     if (record->kind == UI_WINDOW_DESKTOP) {
-        SetRect(rect, 0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen));
+        int width, height;
+        X11ScreenSize(&width, &height);
+        SetRect(rect, 0, 0, width, height);
         return TRUE;
     }
     if (!record->widget) return FALSE;
@@ -57,7 +59,9 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     UiWindow* record = AsUiWindow(window);
     if (!record || !rect) return FALSE;
     if (record->kind == UI_WINDOW_DESKTOP) {
-        SetRect(rect, 0, 0, DisplayWidth(fl_display, fl_screen), DisplayHeight(fl_display, fl_screen));
+        int width, height;
+        X11ScreenSize(&width, &height);
+        SetRect(rect, 0, 0, width, height);
         return TRUE;
     }
     Fl_Widget* widget = record->widget;

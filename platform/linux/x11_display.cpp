@@ -7,6 +7,7 @@
 
 #include "platform/linux/gdi_objects.h"
 #include "platform/linux/ui_internal.h"
+#include "platform/linux/wgl_dispatch.h"
 
 extern const GlBackend glxGlBackend;
 // FLTK's own record of the window X has given the focus to; null while
@@ -54,11 +55,28 @@ int X11ScreenBitsPerPixel(void)
     return bits;
 }
 
+// The root window's size as the server has it now: Xlib's own record of the
+// screen may not have caught up with an XRandR change yet.
+void X11ScreenSize(int* width, int* height)
+{
+    Window root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    if (XGetGeometry(fl_display, RootWindow(fl_display, fl_screen), &root, &x, &y, &w, &h, &border, &depth)) {
+        *width = (int)w;
+        *height = (int)h;
+    } else {
+        *width = DisplayWidth(fl_display, fl_screen);
+        *height = DisplayHeight(fl_display, fl_screen);
+    }
+}
+
 static int ScreenCaps(int index)
 {
+    int width, height;
     switch (index) {
-    case HORZRES: return DisplayWidth(fl_display, fl_screen);
-    case VERTRES: return DisplayHeight(fl_display, fl_screen);
+    case HORZRES: X11ScreenSize(&width, &height); return width;
+    case VERTRES: X11ScreenSize(&width, &height); return height;
     case BITSPIXEL: return X11ScreenBitsPerPixel();
     default: return 0;
     }
@@ -93,6 +111,7 @@ void X11FreeWindowDc(UiWindow* window)
     DcObject* dc = AsDc(window->dc);
     window->dc = nullptr;
     if (!dc) return;
+    WglReleaseIfCurrentOn(dc);
     dc->kind = GDI_KIND_DEAD;
     free(dc);
 }
@@ -154,8 +173,8 @@ void UiTrackActivation(void)
 static int ScreenEvents(int event)
 {
     if (event != FL_SCREEN_CONFIGURATION_CHANGED) return 0;
-    int width = DisplayWidth(fl_display, fl_screen);
-    int height = DisplayHeight(fl_display, fl_screen);
+    int width, height;
+    X11ScreenSize(&width, &height);
     UiBroadcast(WM_DISPLAYCHANGE, (WPARAM)X11ScreenBitsPerPixel(), MAKELONG(width, height));
     return 0;
 }

@@ -16,5 +16,14 @@ wait_window '^Lumivex probe 640$' >/dev/null
 check_size "$win" 640 480
 check_pixel "$win" 320 240 0,255,0
 check_pixel "$win" 636 476 51,102,153
+# The screen as the program measured it at the start: the X server's size,
+# 32 bits per pixel for depth 24.
+grep -qx "screen $(xdpyinfo | awk '/dimensions:/ {print $2}')x32" "$probe_log" || fail "screen size"
+if command -v xrandr >/dev/null; then
+  xrandr --fb 1024x768 >/dev/null 2>&1  # Xvfb resizes though it refuses the CRTC
+  wait_window '^Lumivex probe display 1024x768x32$' >/dev/null
+else
+  echo "xrandr is missing: WM_DISPLAYCHANGE not tried"
+fi
 send_close "$win"
 finish_probe

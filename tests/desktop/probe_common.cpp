@@ -144,6 +144,8 @@ LRESULT ProbeCountMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         probe.sizeMessages++;
         probe.lastWidth = LOWORD(lParam);
         probe.lastHeight = HIWORD(lParam);
+        if (wParam == SIZE_MINIMIZED && lParam == 0) probe.minimised++;
+        if (wParam == SIZE_RESTORED && probe.minimised) probe.restored++;
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_ACTIVATEAPP:
         probe.activateMessages++;

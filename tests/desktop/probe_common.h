@@ -18,6 +18,8 @@ struct ProbeWindow {
     int destroyMessages;
     int activateMessages;
     int lastActive;
+    int minimised;      // WM_SIZE SIZE_MINIMIZED with 0 x 0 seen
+    int restored;       // a restoring WM_SIZE after that
     int closeRequests;  // WM_CLOSE seen by the probe's own procedure
 };
 

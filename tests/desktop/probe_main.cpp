@@ -33,6 +33,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     printf("WinMain %s %d %d\n", previous ? "previous" : "first", commandLine && !commandLine[0],
            showCommand);
     fflush(stdout);
+    setvbuf(stdout, nullptr, _IOLBF, 0);  // the driver reads the log while the probe runs
     probeInstance = instance;
     const char* which = getenv("LUMIVEX_PROBE");
     if (!which) which = "";

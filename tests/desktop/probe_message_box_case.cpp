@@ -28,6 +28,10 @@ static void ShowBoxes(void)
     PROBE_CHECK(result == IDOK, "OK returns IDOK, got %d", result);
     PROBE_CHECK(paintsDuringBox > 0, "WM_PAINT reached the window while the box was open");
     printf("paints during the box %d\n", paintsDuringBox);
+    PROBE_CHECK(probe.minimised == 1 && probe.restored == 1 && probe.lastWidth == 320 &&
+                    probe.lastHeight == 240,
+                "minimised %d and restored %d to %dx%d", probe.minimised, probe.restored,
+                probe.lastWidth, probe.lastHeight);
     SetWindowTextA(probe.window, "Lumivex probe error next");
     result = MessageBoxA(GetFocus(), "Preview mode only runs in a 16-bit, 24-bit, or 32-bit display "
                          "mode.\nPlease change your display settings accordingly.",

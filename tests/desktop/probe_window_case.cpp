@@ -46,8 +46,31 @@ static void NextStep(void)
     SetWindowTextA(probe.window, "Lumivex probe 640");
 }
 
+static void ScreenSize(int* width, int* height, int* bits)
+{
+    HDC screen = GetDC(nullptr);
+    *width = GetDeviceCaps(screen, HORZRES);
+    *height = GetDeviceCaps(screen, VERTRES);
+    *bits = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+}
+
+// The driver changes the screen's size through XRandR.
+static void DisplayChanged(HWND window, WPARAM bits, LPARAM size)
+{
+    int width, height, screenBits;
+    ScreenSize(&width, &height, &screenBits);
+    PROBE_CHECK(LOWORD(size) == width && HIWORD(size) == height && (int)bits == screenBits,
+                "WM_DISPLAYCHANGE %dx%dx%d, the screen is %dx%dx%d", LOWORD(size), HIWORD(size),
+                (int)bits, width, height, screenBits);
+    char title[64];
+    snprintf(title, sizeof title, "Lumivex probe display %dx%dx%d", LOWORD(size), HIWORD(size), (int)bits);
+    SetWindowTextA(window, title);
+}
+
 static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DISPLAYCHANGE) DisplayChanged(window, wParam, lParam);
     if (message == WM_CLOSE && ++probe.closeRequests == 1) {
         NextStep();
         return 0;
@@ -64,6 +87,9 @@ static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPAR
 
 int ProbeWindowCase(void)
 {
+    int width, height, bits;
+    ScreenSize(&width, &height, &bits);
+    printf("screen %dx%dx%d\n", width, height, bits);
     if (!ProbeRegisterClass(Procedure) || !ProbeCreateGlWindow(512, 512, "Lumivex probe starting"))
         return ProbeFinish();
     PROBE_CHECK(probe.sizeMessages == 1, "one WM_SIZE for the first size, got %d", probe.sizeMessages);
