@@ -4,6 +4,7 @@
 // PSD, "P" of PNM, "B" of BMP, "D" of DDS, 10 of PCX, 0 of most TGA files)
 // pick their own format, so the fixture folders serve as seeds unchanged;
 // every other value picks a name in turn, odd case and unknown ones too.
+#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
 #include "image/load_image_file.h"
 
@@ -40,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     std::string extension = ExtensionFor(data[0]);
     if ((extension == "dds") && DdsAsksForHugeImage(data, size)) return 0;
+    if (extension == "pcx" && fuzz_huge_image::PcxAsksForHugeImage(data, size)) return 0;
+    if (extension == "bmp" && fuzz_huge_image::BmpAsksForHugeImage(data, size)) return 0;
     const char* path = InputPath(extension);
     if (!WriteInput(path, data, size)) return 0;
     if (IsPnmName(extension) && PnmAsksForHugeImage(path)) return 0;
