@@ -5,6 +5,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -65,12 +66,37 @@ static void Dismiss(Fl_Widget* widget, void* done)
     if (box) box->hide();
 }
 
+// Copies the text with a line break inside every word too wide for a line
+// (long paths have no blanks to wrap at). Null when out of memory.
+static char* BreakLongWords(const char* text)
+{
+    size_t length = strlen(text);
+    if (length > (SIZE_MAX - 1) / 2) return nullptr;
+    char* out = static_cast<char*>(malloc(2 * length + 1));
+    if (!out) return nullptr;
+    fl_font(FL_HELVETICA, FONT_SIZE);
+    size_t used = 0, wordStart = 0;
+    for (size_t i = 0; i < length; i++) {
+        char c = text[i];
+        out[used++] = c;
+        if (c == ' ' || c == '\n' || c == '\t') {
+            wordStart = used;
+        } else if (used - wordStart > 1 && fl_width(out + wordStart, (int)(used - wordStart)) > (double)TEXT_MAX_W) {
+            out[used - 1] = '\n';
+            out[used++] = c;
+            wordStart = used - 1;
+        }
+    }
+    out[used] = 0;
+    return out;
+}
+
 static void MeasureText(const char* text, int* width, int* height)
 {
     fl_font(FL_HELVETICA, FONT_SIZE);
     int w = 0, h = 0;
     fl_measure(text, w, h, 0);
-    if (w > TEXT_MAX_W) {
+    if (w > (double)TEXT_MAX_W) {
         w = TEXT_MAX_W;
         h = 0;
         fl_measure(text, w, h, 0);
@@ -91,14 +117,29 @@ static void PlaceOver(Fl_Window* box, Fl_Window* owner)
         left = 0, top = 0;
         X11ScreenSize(&width, &height);
     }
+    int screenWidth, screenHeight;
+    X11ScreenSize(&screenWidth, &screenHeight);
     int x = left + (width - box->w()) / 2, y = top + (height - box->h()) / 2;
+    if (x + box->w() > screenWidth) x = screenWidth - box->w();
+    if (y + box->h() > screenHeight) y = screenHeight - box->h();
     box->position(x < 0 ? 0 : x, y < 0 ? 0 : y);
+}
+
+// Gives the window the keyboard focus, as Windows does for a box and then
+// for its owner again. A window manager may not have mapped the window yet
+// (it then focuses it itself): the refusal is trapped, not reported.
+static void MoveFocusTo(Fl_Window* window)
+{
+    if (!window || !window->shown() || !window->visible()) return;
+    X11BeginErrorTrap();
+    XSetInputFocus(fl_display, fl_xid(window), RevertToParent, CurrentTime);
+    if (X11EndErrorTrap()) Fl::check();  // take the focus event, so GetFocus knows at once
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     if (!UiOpenDisplay()) return 0;
-    char* body = strdup(text ? text : "");
+    char* body = BreakLongWords(text ? text : "");
     if (!body) return 0;
     int textW, textH;
     MeasureText(body, &textW, &textH);
@@ -128,10 +169,12 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (ownerWindow && ownerWindow->shown())
         XSetTransientForHint(fl_display, fl_xid(box), fl_xid(ownerWindow));
     ok->take_focus();
+    MoveFocusTo(box);
 
     while (!done && UiModalStep()) {
     }
     box->hide();
+    MoveFocusTo(ownerWindow);
     Fl::delete_widget(box);
     free(body);  // the text widget is hidden and never draws again
     return done ? IDOK : 0;

@@ -14,6 +14,7 @@ screenshot message-box-warning.png
 xdotool windowunmap --sync "$gl" && xdotool windowmap --sync "$gl" || fail "unmap and map"
 wait_window '^Lumivex probe painted$' >/dev/null
 eval "$(xdotool getwindowgeometry --shell "$box")"
+[ "$WIDTH" -le 640 ] || fail "the box is $WIDTH wide: the long path was not broken"
 xdotool mousemove --window "$box" $((WIDTH / 2)) $((HEIGHT - 29)) click 1 || fail "click OK"
 box=$(wait_window '^Lumivex probe error$')
 screenshot message-box-error.png

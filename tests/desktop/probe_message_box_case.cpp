@@ -23,7 +23,10 @@ static void ShowBoxes(void)
     HWND owner = GetFocus();
     PROBE_CHECK(owner == probe.window, "the focused window owns the box");
     boxOpen = 1;
-    int result = MessageBoxA(owner, "The preview keeps drawing behind this box.\nPress OK to go on.",
+    // A path has no blanks to wrap at: the box breaks it instead of growing.
+    int result = MessageBoxA(owner, "The preview keeps drawing behind this box.\nCould not load front "
+                             "bitmap:\n/home/someone/environment-maps/very-long-folder-name-for-the-"
+                             "outdoor-set/another-level-of-folders/and-one-more/daylight_FR.tga",
                              "Lumivex probe warning", MB_OK | MB_ICONWARNING);
     PROBE_CHECK(result == IDOK, "OK returns IDOK, got %d", result);
     PROBE_CHECK(paintsDuringBox > 0, "WM_PAINT reached the window while the box was open");
@@ -33,6 +36,7 @@ static void ShowBoxes(void)
                 "minimised %d and restored %d to %dx%d", probe.minimised, probe.restored,
                 probe.lastWidth, probe.lastHeight);
     SetWindowTextA(probe.window, "Lumivex probe error next");
+    PROBE_CHECK(GetFocus() == probe.window, "the focus went back to the owner");
     result = MessageBoxA(GetFocus(), "Preview mode only runs in a 16-bit, 24-bit, or 32-bit display "
                          "mode.\nPlease change your display settings accordingly.",
                          "Lumivex probe error", MB_OK | MB_ICONERROR);
