@@ -1,0 +1,123 @@
+// The face textures' life and the viewport rules, on a headless context.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/win32_api.h"  // before GL/gl.h
+#include <GL/gl.h>
+
+#include "app/app_settings.h"
+#include "render/capture.h"
+#include "render/face_set.h"
+#include "render/gl_state.h"
+#include "render/headless_output.h"
+#include "render/output_window.h"
+
+namespace {
+
+void GiveFacesPixels(int width, int height)
+{
+    for (ImageRecord& image : faceImages) {
+        image = ImageRecord{};
+        image.width = width, image.height = height, image.stride = width * 4, image.bitsPerPixel = 32;
+        image.byteSize = (uint32_t)(width * height * 4);
+        image.pixels = static_cast<unsigned char*>(malloc(image.byteSize));
+        memset(image.pixels, 200, image.byteSize);
+    }
+}
+
+TEST(ReleaseFaceSet, WithoutContextFreesPixelsAndKeepsTextureNames)
+{
+    ASSERT_EQ(glReady, 0);
+    GiveFacesPixels(4, 4);
+    for (int i = 0; i < 6; ++i) faceTextures[i] = 10 + i;
+    ReleaseFaceSet();
+    ReleaseFaceSet();  // the second call finds nothing left to free
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(faceImages[i].pixels, nullptr);
+        EXPECT_EQ(faceImages[i].width, 4);  // only the buffers go
+        EXPECT_EQ(faceTextures[i], 10u + i);
+    }
+    memset(faceTextures, 0, sizeof faceTextures);
+}
+
+class HeadlessGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        appSettings = &settings;
+        char message[256];
+        ASSERT_EQ(OpenHeadlessOutput(64, 48, message, sizeof message), 1) << message;
+    }
+    void TearDown() override
+    {
+        CloseHeadlessOutput();
+        appSettings = nullptr;
+    }
+    AppSettings settings;
+};
+
+TEST_F(HeadlessGlTest, UploadsFreshNamesAndReleaseDeletesOnlyBoundOnes)
+{
+    GiveFacesPixels(8, 4);  // not square, not the output's size: taken as it is
+    free(faceImages[Left].pixels);
+    faceImages[Left].pixels = nullptr;
+    EXPECT_EQ(UploadFaceTextures(), 1);
+    uint32_t first[6];
+    memcpy(first, faceTextures, sizeof first);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NE(faceTextures[i], 0u);
+        EXPECT_EQ(glIsTexture(faceTextures[i]) == GL_TRUE, i != Left) << i;
+    }
+    GLint width = 0;
+    glBindTexture(GL_TEXTURE_2D, faceTextures[Top]);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 8);
+    ReleaseFaceSet();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(faceImages[i].pixels, nullptr);
+        // Left's name was never bound, so it is no texture and stays listed.
+        EXPECT_EQ(faceTextures[i], i == Left ? first[Left] : 0u) << i;
+    }
+}
+
+TEST_F(HeadlessGlTest, ZeroSizeKeepsTheViewport)
+{
+    EXPECT_EQ(outputWindow.viewportWidth, 64);
+    EXPECT_EQ(outputWindow.viewportHeight, 48);
+    ResizeViewport(0, 30);
+    ResizeViewport(30, 0);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(outputWindow.viewportWidth, 64);
+    EXPECT_EQ(outputWindow.viewportHeight, 48);
+    EXPECT_EQ(viewport[2], 64);
+    EXPECT_EQ(viewport[3], 48);
+}
+
+// A face the GL cannot take as a texture (wider than its largest size) is
+// still drawn, untextured: opaque white over its part of the disc.
+TEST_F(HeadlessGlTest, RefusedFaceIsDrawnWhite)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    GiveFacesPixels(4, 4);
+    for (ImageRecord& image : faceImages)  // the others transparent, so only Front shows
+        for (uint32_t i = 3; i < image.byteSize; i += 4) image.pixels[i] = 0;
+    free(faceImages[Front].pixels);
+    faceImages[Front].width = largest + 1;
+    faceImages[Front].height = 1;
+    faceImages[Front].pixels = static_cast<unsigned char*>(calloc((size_t)largest + 1, 4));
+    settings.tessellation = 150;
+    UploadFaceTextures();
+    HBITMAP bitmap = CaptureFrame();
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info = {};
+    ASSERT_NE(GetObjectA(bitmap, sizeof info, &info), 0);
+    const unsigned char* centre = static_cast<const unsigned char*>(info.bmBits) + 24 * ((64 * 3 + 3) & ~3) + 32 * 3;
+    EXPECT_EQ(centre[0] + centre[1] + centre[2], 3 * 255);
+    DeleteObject(bitmap);
+}
+
+}  // namespace
