@@ -27,7 +27,7 @@ if [ -f platform/linux/CMakeLists.txt ]; then
   echo "== the desktop program end to end under AddressSanitizer"
   cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
     -DLUMIVEX_BENCH=OFF > /dev/null
-  cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
+  cmake --build build/asan-desktop -j "$jobs"
   ctest --test-dir build/asan-desktop --output-on-failure -L e2e --timeout 600
 fi
 
