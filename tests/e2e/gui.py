@@ -43,37 +43,15 @@ def run(args, check=True, env=None, timeout=30):
 
 
 class Display:
-    """An Xvfb server of its own, started by the desktop back-end's helper."""
+    """The X server the test runs on (tests/desktop/with-xvfb.sh starts one per test)."""
 
-    def __init__(self, source_dir, width=4200, height=4200):
-        self.source_dir = source_dir
-        self.size = (width, height)
-        self.proc = None
-        self.name = None
-
-    def __enter__(self):
-        for number in range(140 + os.getpid() % 300, 1000):
-            if os.path.exists("/tmp/.X%d-lock" % number):
-                continue
-            name = ":%d" % number
-            proc = subprocess.Popen(
-                ["Xvfb", name, "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if proc.poll() is not None:
-                    break
-                if subprocess.run(["xdpyinfo", "-display", name], capture_output=True).returncode == 0:
-                    self.proc, self.name = proc, name
-                    return self
-                time.sleep(0.05)
-            proc.kill()
-            proc.wait()
-        raise GuiError("no Xvfb display could be started")
-
-    def __exit__(self, *exc):
-        if self.proc is not None:
-            self.proc.terminate()
-            self.proc.wait()
+    def __init__(self):
+        self.name = os.environ.get("DISPLAY", "")
+        if not self.name:
+            raise GuiError("no DISPLAY: run under tests/desktop/with-xvfb.sh")
+        out = run(["xdpyinfo"], env=self.env())
+        w, h = re.search(r"dimensions:\s+(\d+)x(\d+) pixels", out).groups()
+        self.size = (int(w), int(h))
 
     def env(self):
         env = dict(os.environ)

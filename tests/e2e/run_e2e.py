@@ -345,8 +345,11 @@ def main():
     tmp = tempfile.mkdtemp(prefix="lumivex-e2e-")
     try:
         ctx = Context(args, tmp)
-        with gui.Display(args.source, *(screen or (4200, 4200))) as display:
-            function(ctx, display)
+        display = gui.Display()
+        expected = screen or (4200, 4200)
+        if display.size != expected:
+            raise gui.GuiError("scenario wants a %dx%d screen, has %dx%d" % (expected + display.size))
+        function(ctx, display)
     except Exception:
         traceback.print_exc()
         print("kept for inspection:", tmp)

@@ -18,12 +18,17 @@ if(TARGET lumivex AND NOT LUMIVEX_PROGRAM_EXCLUDED)
       set(scenarios sanitized)
     endif()
     foreach(scenario ${scenarios})
+      set(screen 4200x4200x24)  # room for a 4096 x 4096 output
+      if(scenario STREQUAL "display_warning")
+        set(screen 640x480x24)
+      endif()
       add_test(NAME e2e_${scenario}
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py ${scenario}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/with-xvfb.sh ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py ${scenario}
           --program $<TARGET_FILE:lumivex> --cli $<TARGET_FILE:lumivex-cli>
           --source ${CMAKE_SOURCE_DIR} --probe $<TARGET_FILE:lumivex_text_probe>
           --shots ${CMAKE_BINARY_DIR}/e2e-shots)
-      set_tests_properties(e2e_${scenario} PROPERTIES LABELS e2e TIMEOUT 240)
+      set_tests_properties(e2e_${scenario} PROPERTIES LABELS e2e TIMEOUT 240
+        ENVIRONMENT LUMIVEX_XVFB_SCREEN=${screen})
     endforeach()
   endif()
 endif()
