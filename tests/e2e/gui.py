@@ -124,6 +124,8 @@ class App:
 
     def click(self, name):
         cx, cy = self.control_center(name)
+        # A preview as large as the screen may lie over the dialog.
+        self.x("windowraise", self.dialog, check=False)
         self.x("mousemove", "--window", self.dialog, str(cx), str(cy))
         self.x("click", "1")
         time.sleep(0.1)
@@ -162,17 +164,28 @@ class App:
 
     # --- message boxes and pickers --------------------------------------
     def dismiss(self, window):
-        self.focus(window)
-        self.x("key", "--window", window, "Return", check=False)
-        self.wait_gone(window)
+        for _ in range(3):
+            self.focus(window)
+            self.x("key", "Return", check=False)
+            try:
+                self.wait_gone(window, timeout=3)
+                return
+            except GuiError:
+                pass
+        raise GuiError("message box %s stays open" % window)
 
     def pick_file(self, title, path):
         picker = self.wait_window("^%s$" % re.escape(title))
         self.focus(picker)
-        time.sleep(0.2)
+        time.sleep(0.3)
+        # The location entry of the file chooser takes a typed path.
+        self.x("key", "ctrl+l")
+        time.sleep(0.1)
         self.x("key", "ctrl+a")
         self.x("type", "--delay", "2", path)
+        time.sleep(0.2)
         self.x("key", "Return")
+        self.wait_gone(picker)
         return picker
 
     # --- screenshots ----------------------------------------------------

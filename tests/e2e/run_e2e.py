@@ -341,6 +341,9 @@ def main():
     parser.add_argument("--probe", help="the text probe library to preload")
     parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
     args = parser.parse_args()
+    for name in ("program", "cli", "source", "probe", "shots"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     function, screen = SCENARIOS[args.scenario]
     tmp = tempfile.mkdtemp(prefix="lumivex-e2e-")
     try:
