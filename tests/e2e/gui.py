@@ -153,6 +153,10 @@ class App:
             time.sleep(0.1)
         raise GuiError("clipboard unreadable for %s" % name)
 
+    def put_clipboard(self, text):
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, env=self.env,
+                       timeout=10, check=True)
+
     def fill_checked(self):
         """Whether "Fill corners" shows its check mark, from the pixels inside its box."""
         x, y, w, h = CONTROLS["fill"]
@@ -176,17 +180,27 @@ class App:
 
     def pick_file(self, title, path):
         picker = self.wait_window("^%s$" % re.escape(title))
-        self.focus(picker)
-        time.sleep(0.3)
-        # The location entry of the file chooser takes a typed path.
-        self.x("key", "ctrl+l")
-        time.sleep(0.1)
-        self.x("key", "ctrl+a")
-        self.x("type", "--delay", "2", path)
-        time.sleep(0.2)
-        self.x("key", "Return")
-        self.wait_gone(picker)
-        return picker
+        # The chooser fills itself in after it is mapped; typing into it
+        # earlier may be lost, so the path is typed again until it closes.
+        for attempt in range(4):
+            time.sleep(0.5 + attempt)
+            self.focus(picker)
+            # The location entry of the file chooser takes a typed path.
+            self.x("key", "ctrl+l")
+            time.sleep(0.2)
+            # Pasted rather than typed: the chooser's completion, busy
+            # listing each folder as it is typed, can drop keys.
+            self.put_clipboard(path)
+            self.x("key", "ctrl+a")
+            self.x("key", "ctrl+v")
+            time.sleep(0.3)
+            self.x("key", "Return")
+            try:
+                self.wait_gone(picker, timeout=3)
+                return picker
+            except GuiError:
+                pass
+        raise GuiError("the %r chooser did not take %s" % (title, path))
 
     # --- screenshots ----------------------------------------------------
     def screenshot_window(self, window, out=None):
