@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImageRecord record = {};
     DdsLoader loader;
     int result = loader.Load(InputPath().c_str(), &record);
+    remove(InputPath().c_str());  // no file is left behind when the process ends
     Check(loader.data == nullptr);
     if (result) {
         Check(record.pixels && record.width > 0 && record.height > 0 && record.bitsPerPixel == 32);
