@@ -178,16 +178,18 @@ class App:
                 pass
         raise GuiError("message box %s stays open" % window)
 
-    def pick_file(self, title, path):
+    def pick_file(self, title, path, location=True):
         picker = self.wait_window("^%s$" % re.escape(title))
         # The chooser fills itself in after it is mapped; typing into it
         # earlier may be lost, so the path is typed again until it closes.
         for attempt in range(4):
             time.sleep(0.5 + attempt)
             self.focus(picker)
-            # The location entry of the file chooser takes a typed path.
-            self.x("key", "ctrl+l")
-            time.sleep(0.2)
+            # The open chooser's location entry takes a path; the save
+            # chooser's name entry has the focus already.
+            if location:
+                self.x("key", "ctrl+l")
+                time.sleep(0.2)
             # Pasted rather than typed: the chooser's completion, busy
             # listing each folder as it is typed, can drop keys.
             self.put_clipboard(path)

@@ -322,12 +322,82 @@ def scenario_sanitized(ctx, display):
         app.kill()
 
 
+def scenario_pickers(ctx, display):
+    """Each picker keeps its own folder; edits survive a face pick; what does not fit is refused."""
+    app = ctx.start(display)
+    program_folder = os.path.dirname(os.path.realpath(ctx.args.program)) + "/"
+    try:
+        # Change File reads the other face fields and the clamped numbers first.
+        app.set_field("width", "0")
+        app.set_field("tessellation", "5000")
+        app.set_field("back", "typed_back.tga")
+        app.click("front_pick")
+        app.pick_file("Change File", ctx.sample(0))
+        expect(app.read_field("front") == ctx.sample(0), "front picked")
+        expect(app.read_field("back") == "typed_back.tga", "typed Back survives")
+        expect(app.read_field("width") == "512", "width 0 becomes 512")
+        expect(app.read_field("tessellation") == "1000", "tessellation capped and shown")
+
+        # The next face picker opens where the last one left: a bare name is found there.
+        app.click("back_pick")
+        app.pick_file("Change File", "sky_BK.tga")
+        expect(app.read_field("back") == ctx.sample(1), "Back found in the faces' folder")
+
+        # Save To keeps its own folder (the program's) and refills without reading.
+        app.set_field("height", "300")
+        app.click("save_pick")
+        app.pick_file("Change File", "picked.bmp", location=False)
+        save = app.read_field("save")
+        expect(save == program_folder + "picked.bmp", "Save To opened in its own folder: %r" % save)
+        expect(app.read_field("height") == "512", "typed height replaced by the stored one")
+
+        # A path of 256 characters does not fit the field: refused with the picker's message.
+        deep = ctx.tmp
+        while len(deep) < 256 - 12:
+            deep = os.path.join(deep, "d" * min(60, 256 - 12 - len(deep) - 1))
+        os.makedirs(deep, exist_ok=True)
+        long_path = os.path.join(deep, "f" * (256 - len(deep) - 1))
+        expect(len(long_path) == 256, "fixture path length %d" % len(long_path))
+        open(long_path, "wb").close()
+        app.click("left_pick")
+        ctx.clear_drawn_text()
+        app.pick_file("Change File", long_path)
+        expect_message(ctx, app, "Error", ["There was an error opening the file."])
+        expect(app.read_field("left") == "Untitled", "Left unchanged")
+
+        # Autoload: a name too short for a tag and an extension, then a set lacking its Back.
+        short = os.path.join(ctx.tmp, "a.tga")
+        open(short, "wb").close()
+        app.click("autoload")
+        ctx.clear_drawn_text()
+        app.pick_file("AutoLoad Files", short)
+        expect_message(ctx, app, "Warning", ["No files found."])
+        for tag in ("_FR.", "_LT."):
+            open(os.path.join(ctx.tmp, "set%stga" % tag), "wb").close()
+        app.click("autoload")
+        ctx.clear_drawn_text()
+        app.pick_file("AutoLoad Files", os.path.join(ctx.tmp, "set_FR.tga"))
+        expect_message(ctx, app, "Warning", ["File not found:", os.path.join(ctx.tmp, "set_BK.tga")])
+        expect(app.read_field("front") == ctx.sample(0), "face paths unchanged")
+
+        # The About box.
+        app.click("about")
+        about = app.wait_window("^About$")
+        app.save_shot(about, "about.png")
+        expect_message(ctx, app, "About", ["Lumivex Generator", "v1.0", "by", "the Lumivex developers"])
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
     "close_and_reopen": (scenario_close_and_reopen, None),
     "display_warning": (scenario_display_warning, (640, 480)),
     "errors": (scenario_errors, None),
+    "pickers": (scenario_pickers, None),
     "sanitized": (scenario_sanitized, None),
 }
 
