@@ -78,7 +78,10 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     UiGlWindow* widget = new UiGlWindow(x, y, ClampSize(width), ClampSize(height));
     widget->copy_label(windowName ? windowName : "");
     widget->callback(CloseRequested);
-    if (style & WS_THICKFRAME) widget->size_range(1, 1);  // the user may resize it
+    if (style & WS_THICKFRAME) {  // the user may resize it; FLTK fixes the size of others
+        widget->resizable(widget);
+        widget->size_range(1, 1);
+    }
     HWND window = UiNewWindow(UI_WINDOW_TOP, widget);
     if (!window) {
         delete widget;

@@ -14,6 +14,10 @@ check_icon "$win" 32 20 11
 send_close "$win"
 wait_window '^Lumivex probe 640$' >/dev/null
 check_size "$win" 640 480
+# A sizing frame: the window manager is told the user may resize it.
+hints=$(xprop -id "$win" WM_NORMAL_HINTS)
+echo "$hints" | grep -q "minimum size: 1 by 1" && ! echo "$hints" | grep -q "maximum size" ||
+  fail "size hints fix the size: $hints"
 check_pixel "$win" 320 240 0,255,0
 check_pixel "$win" 636 476 51,102,153
 # The screen as the program measured it at the start: the X server's size,
