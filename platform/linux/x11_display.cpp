@@ -85,7 +85,8 @@ static int ScreenCaps(int index)
 static HDC GetWindowDc(HWND window)
 {
     UiWindow* record = AsUiWindow(window);
-    if (!record || record->kind == UI_WINDOW_DESKTOP) return nullptr;
+    if (!record) return nullptr;
+    if (record->kind == UI_WINDOW_DESKTOP) return GetDC(nullptr);  // the desktop's is the screen's
     if (!record->dc) {
         DcObject* dc = static_cast<DcObject*>(calloc(1, sizeof(DcObject)));
         if (!dc) return nullptr;

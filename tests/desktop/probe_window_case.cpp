@@ -90,6 +90,13 @@ int ProbeWindowCase(void)
     int width, height, bits;
     ScreenSize(&width, &height, &bits);
     printf("screen %dx%dx%d\n", width, height, bits);
+    HDC desktop = GetDC(GetDesktopWindow());
+    RECT desktopRect;
+    PROBE_CHECK(desktop && GetDeviceCaps(desktop, HORZRES) == width && ReleaseDC(GetDesktopWindow(), desktop),
+                "the desktop window's DC is the screen's");
+    PROBE_CHECK(GetWindowRect(GetDesktopWindow(), &desktopRect) && desktopRect.right == width &&
+                    desktopRect.bottom == height,
+                "the desktop window covers the screen");
     if (!ProbeRegisterClass(Procedure) || !ProbeCreateGlWindow(512, 512, "Lumivex probe starting"))
         return ProbeFinish();
     PROBE_CHECK(probe.sizeMessages == 1, "one WM_SIZE for the first size, got %d", probe.sizeMessages);
