@@ -176,6 +176,8 @@ HWND GetFocus(void)
     return fl_xfocus ? UiWindowOfWidget(fl_xfocus) : nullptr;
 }
 
+// Windows made by CreateWindowExA are deleted here; a dialog belongs to the
+// dialog code, so it is only hidden and its modal loop told to end.
 BOOL DestroyWindow(HWND window)
 {
     UiWindow* record = AsUiWindow(window);
@@ -188,12 +190,12 @@ BOOL DestroyWindow(HWND window)
     record->destroying = 1;
     UiSendMessage(window, WM_DESTROY, 0, 0);
     Fl_Window* widget = AsFlWindow(record);
+    uint32_t kind = record->kind;
     X11FreeWindowDc(record);
     UiForgetWindow(window);
-    if (widget) {
-        widget->hide();
-        Fl::delete_widget(widget);
-    }
+    if (kind == UI_WINDOW_DIALOG) record->dialogEnded = 1;
+    if (widget) widget->hide();
+    if (widget && kind == UI_WINDOW_TOP) Fl::delete_widget(widget);
     record->destroying = 0;
     return TRUE;
 }

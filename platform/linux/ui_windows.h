@@ -41,8 +41,10 @@ int UiOpenDisplay(void);
 
 // The record behind a handle; null for null, unknown or destroyed handles.
 UiWindow* AsUiWindow(HWND window);
-// Registers a new record for the widget (which the caller keeps owning until
-// DestroyWindow); every field not named is zero. Null when out of memory.
+// Registers a new record for the widget, which the caller keeps owning:
+// DestroyWindow deletes only the windows CreateWindowExA made (a dialog it
+// hides and marks ended). Every field not named is zero; null when out of
+// memory.
 HWND UiNewWindow(uint32_t kind, Fl_Widget* widget);
 // The live record whose widget is this one; null if none.
 HWND UiWindowOfWidget(const Fl_Widget* widget);
