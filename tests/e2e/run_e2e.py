@@ -187,14 +187,18 @@ def scenario_close_and_reopen(ctx, display):
         os.remove(out)
         gui.close_window(display.name, first)
         app.wait_gone(first)
-        # The dialog answers again: its own loop runs.
-        app.set_field("width", "96")
-        expect(app.read_field("width") == "96", "dialog usable after the close")
+        # The dialog answers again: its own loop runs. The largest output fits this screen.
+        app.set_field("width", "4096")
+        app.set_field("height", "4096")
+        expect(app.read_field("width") == "4096", "dialog usable after the close")
         app.click("generate")
-        second = output_window(app, out, 96, 64)
-        expect(os.path.exists(out), "the file is written again")
+        second = output_window(app, out, 4096, 4096)
+        expect(second != first, "a new window")
         settle()
-        expect(app.geometry(second)[2:] == (96, 64), "new window has the new size")
+        expect(app.geometry(second)[2:] == (4096, 4096), "new window has the new size")
+        reference = os.path.join(ctx.tmp, "cli-4096.bmp")
+        ctx.cli_generate(reference, 4096, 4096)
+        expect(filecmp.cmp(out, reference, shallow=False), "4096 x 4096 BMP equals lumivex-cli's")
         app.click("quit")
         expect(app.wait_exit() == 0, "exit code 0")
     finally:
@@ -286,6 +290,21 @@ def scenario_errors(ctx, display):
         output_window(app, unwritable, 512, 512)
         with open(existing, "rb") as f:
             expect(f.read() == b"left as it was", "existing file untouched")
+        if os.geteuid() != 0:
+            # An existing output in a folder that may not be written (root writes anyway).
+            locked = os.path.join(ctx.tmp, "locked")
+            os.makedirs(locked)
+            target = os.path.join(locked, "old.bmp")
+            shutil.copy(existing, target)
+            os.chmod(target, 0o444)
+            os.chmod(locked, 0o555)
+            app.set_field("save", target)
+            ctx.clear_drawn_text()
+            app.click("generate")
+            expect_message(ctx, app, "Error", ["Could not write output file:", target])
+            os.chmod(locked, 0o755)
+            with open(target, "rb") as f:
+                expect(f.read() == b"left as it was", "existing output untouched")
         app.click("quit")
         expect(app.wait_exit() == 0, "exit code 0")
     finally:
