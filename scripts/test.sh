@@ -23,12 +23,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -L unit --timeout 900
 
-if [ -f platform/linux/CMakeLists.txt ]; then
-  echo "== the desktop program end to end under AddressSanitizer"
-  cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-    -DLUMIVEX_BENCH=OFF > /dev/null
-  cmake --build build/asan-desktop -j "$jobs"
+echo "== the desktop program end to end under AddressSanitizer"
+cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
+  -DLUMIVEX_BENCH=OFF > /dev/null
+# The GUI test exists only once every part of the desktop program is there.
+if ctest --test-dir build/asan-desktop -N -L e2e | grep e2e_sanitized > /dev/null; then
+  cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
   ctest --test-dir build/asan-desktop --output-on-failure -L e2e --timeout 600
+else
+  echo "desktop program not buildable yet: skipped"
 fi
 
 echo "== fuzz smoke run"
