@@ -5,8 +5,8 @@
 
 const char* const faceSetTags[6] = {"_FR.", "_BK.", "_LT.", "_RT.", "_TP.", "_BT."};
 
-int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path),
-                char (*paths)[256], char* missing, size_t missingSize)
+int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path), char (*paths)[256],
+                char* missing, size_t missingSize)
 {
     if (missing && missingSize) missing[0] = 0;
     if (!folder) folder = "";
@@ -18,8 +18,8 @@ int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const ch
     char composed[6][256];
     for (int face = 0; face < 6; ++face) {
         char path[1024];
-        int written = snprintf(path, sizeof path, "%s%.*s%s%s", folder, baseLength, name,
-                               faceSetTags[face], extension);
+        int written =
+            snprintf(path, sizeof path, "%s%.*s%s%s", folder, baseLength, name, faceSetTags[face], extension);
         int fits = written >= 0 && (size_t)written < sizeof composed[face];
         if (!fits || !fileExists || !fileExists(path)) {
             if (missing && missingSize) snprintf(missing, missingSize, "%s", path);

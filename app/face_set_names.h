@@ -9,9 +9,9 @@
 extern const char* const faceSetTags[6];
 
 enum FaceSetResult {
-    FaceSetFound = 1,        // all six paths composed and present
-    FaceSetNoFiles = 0,      // the name is too short to carry a tag and an extension
-    FaceSetFileMissing = -1, // missing names the first path that is absent
+    FaceSetFound = 1,         // all six paths composed and present
+    FaceSetNoFiles = 0,       // the name is too short to carry a tag and an extension
+    FaceSetFileMissing = -1,  // missing names the first path that is absent
 };
 
 // From name (one file of the set, without its folder) composes folder + base
@@ -21,5 +21,5 @@ enum FaceSetResult {
 // is the text after name's last dot. A path that does not fit a 256-byte
 // field counts as missing, since it could be neither stored nor opened as
 // named. paths is written only when the result is FaceSetFound.
-int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path),
-                char (*paths)[256], char* missing, size_t missingSize);
+int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path), char (*paths)[256],
+                char* missing, size_t missingSize);

@@ -57,9 +57,9 @@ HBITMAP CaptureFrame(void)
     HBITMAP bitmap = CreateBlankDib(viewport[2], viewport[3]);
     unsigned char* staging = bitmap ? static_cast<unsigned char*>(malloc(rowSize * height)) : nullptr;
     BITMAP description = {};
-    int described = bitmap && GetObjectA(bitmap, sizeof description, &description) &&
-                    description.bmBits && description.bmWidth == viewport[2] &&
-                    description.bmHeight == viewport[3] && description.bmBitsPixel == 24;
+    int described = bitmap && GetObjectA(bitmap, sizeof description, &description) && description.bmBits &&
+                    description.bmWidth == viewport[2] && description.bmHeight == viewport[3] &&
+                    description.bmBitsPixel == 24;
     if (!staging || !described) {
         free(staging);
         free(rgb);

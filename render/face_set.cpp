@@ -18,8 +18,8 @@ int32_t glReady = 0;
 int32_t appActive = 1;
 
 struct FaceSource {
-    int dialogIndex;          // where its path sits in facePaths
-    const char* failure;      // shown with the path when its load fails
+    int dialogIndex;      // where its path sits in facePaths
+    const char* failure;  // shown with the path when its load fails
 };
 
 // In CubeFace order: Back, Front, Left, Right, Bottom, Top.
@@ -43,9 +43,11 @@ static void SetMessage(char* message, size_t messageSize, const char* format, co
 static void PrepareFaces(void)
 {
     for (int face : {Front, Left, Right})
-        MirrorRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride, (uint32_t)faceImages[face].height);
+        MirrorRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride,
+                   (uint32_t)faceImages[face].height);
     for (int face : {Bottom, Top})
-        FlipRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride, (uint32_t)faceImages[face].height);
+        FlipRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride,
+                 (uint32_t)faceImages[face].height);
     for (ImageRecord& image : faceImages)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }

@@ -54,8 +54,7 @@ int OpenHeadlessOutput(int32_t width, int32_t height, char* message, size_t mess
 
 int ResizeHeadlessOutput(int32_t width, int32_t height)
 {
-    if (!outputWindow.deviceContext || !ResizeHeadlessDC(outputWindow.deviceContext, width, height))
-        return 0;
+    if (!outputWindow.deviceContext || !ResizeHeadlessDC(outputWindow.deviceContext, width, height)) return 0;
     ResizeViewport(width, height);
     return 1;
 }

@@ -21,19 +21,20 @@ static const char* const usage =
 static void PrintHelp(void)
 {
     printf("%s\n", usage);
-    printf("Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm)\n"
-           "and writes it as a 24-bit BMP file.\n\n"
-           "  --front F ... --bottom M  the six face files\n"
-           "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
-           "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
-           "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
-           "  --tessellation N   rings and sectors of the disc (default %d, at least %d, at most %d)\n"
-           "  --no-fill-corners  leave the corners outside the disc black (default: filled)\n"
-           "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
-           "  --help             this text\n\n"
-           "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
-           (int)DefaultOutputSize, (int)MaxOutputSize, (int)DefaultTessellation, (int)MinTessellation,
-           (int)MaxTessellation);
+    printf(
+        "Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm)\n"
+        "and writes it as a 24-bit BMP file.\n\n"
+        "  --front F ... --bottom M  the six face files\n"
+        "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
+        "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
+        "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
+        "  --tessellation N   rings and sectors of the disc (default %d, at least %d, at most %d)\n"
+        "  --no-fill-corners  leave the corners outside the disc black (default: filled)\n"
+        "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
+        "  --help             this text\n\n"
+        "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
+        (int)DefaultOutputSize, (int)MaxOutputSize, (int)DefaultTessellation, (int)MinTessellation,
+        (int)MaxTessellation);
 }
 
 static int WrongArguments(const char* what, const char* value)
@@ -113,23 +114,29 @@ static const char* const faceOptions[6] = {"--front", "--back", "--left", "--rig
 // 0 when the arguments are understood; otherwise the exit code already reported.
 static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 {
-    *out = GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr};
+    *out =
+        GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr};
     for (int i = 0; i < argc; ++i) {
         const char* option = argv[i];
         if (strcmp(option, "--no-fill-corners") == 0) {
             out->fillCorners = 0;
             continue;
         }
-        if (i + 1 >= argc) return WrongArguments(option[0] == '-' ? "missing value for" : "unexpected argument", option);
+        if (i + 1 >= argc)
+            return WrongArguments(option[0] == '-' ? "missing value for" : "unexpected argument", option);
         const char* value = argv[++i];
         int face = -1;
         for (int f = 0; f < 6; ++f)
             if (strcmp(option, faceOptions[f]) == 0) face = f;
-        if (face >= 0) out->faces[face] = value;
-        else if (strcmp(option, "--autoload") == 0) out->autoload = value;
-        else if (strcmp(option, "-o") == 0 || strcmp(option, "--output") == 0) out->output = value;
+        if (face >= 0)
+            out->faces[face] = value;
+        else if (strcmp(option, "--autoload") == 0)
+            out->autoload = value;
+        else if (strcmp(option, "-o") == 0 || strcmp(option, "--output") == 0)
+            out->output = value;
         else if (strcmp(option, "--size") == 0) {
-            if (!ReadSize(value, &out->width, &out->height)) return WrongArguments("bad --size (WxH):", value);
+            if (!ReadSize(value, &out->width, &out->height))
+                return WrongArguments("bad --size (WxH):", value);
         } else if (strcmp(option, "--tessellation") == 0) {
             if (!ReadInteger(value, strlen(value), &out->tessellation))
                 return WrongArguments("bad --tessellation:", value);
@@ -138,8 +145,10 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
     }
     int faceCount = 0;
     for (const char* face : out->faces) faceCount += face != nullptr;
-    if (out->autoload && faceCount) return WrongArguments("--autoload replaces the six face options", nullptr);
-    if (!out->autoload && faceCount != 6) return WrongArguments("all six faces are needed (or --autoload)", nullptr);
+    if (out->autoload && faceCount)
+        return WrongArguments("--autoload replaces the six face options", nullptr);
+    if (!out->autoload && faceCount != 6)
+        return WrongArguments("all six faces are needed (or --autoload)", nullptr);
     return 0;
 }
 

@@ -106,7 +106,8 @@ Bmp ReadBmp(const std::string& path, int width, int height)
 }
 
 // Share of pixels further than tolerance from the reference.
-double ShareOutside(const Bmp& bmp, const reference::Face faces[6], const reference::Settings& set, int tolerance)
+double ShareOutside(const Bmp& bmp, const reference::Face faces[6], const reference::Settings& set,
+                    int tolerance)
 {
     reference::Face prepared[6];
     for (int i = 0; i < 6; ++i) prepared[i] = reference::Prepared(faces[i], i);
@@ -178,12 +179,13 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         std::string message;  // expected somewhere in standard error
     } cases[] = {
         // A missing Front and Top: only the first in CubeFace order is named.
-        {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" + dir +
-             "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
+        {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" +
+             dir + "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
          1, "lumivex-cli: Could not load front bitmap:\nnofront.tga\n"},
         {"--autoload '" + dir + "/grad_FR.tga' -o '" + dir + "/no/such/folder/out.bmp'", 1, "cannot write"},
         {"--autoload '" + dir + "/s_FR.tg'", 1, "lumivex-cli: No files found.\n"},
-        {"--autoload '" + dir + "/other_FR.tga'", 1, "lumivex-cli: File not found:\n" + dir + "/other_FR.tga\n"},
+        {"--autoload '" + dir + "/other_FR.tga'", 1,
+         "lumivex-cli: File not found:\n" + dir + "/other_FR.tga\n"},
         {"", 2, "usage:"},
         {"--front a.tga", 2, "all six faces"},
         {args + "--autoload '" + dir + "/grad_FR.tga'", 2, "--autoload replaces"},
@@ -208,8 +210,9 @@ TEST_F(CliGenerateTest, HelpListsEveryOption)
 {
     CliRun run = Generate("--help");
     EXPECT_EQ(run.code, 0);
-    for (const char* option : {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
-                               "--tessellation", "--no-fill-corners", "-o", "512x512", "150", "Untitled.bmp"})
+    for (const char* option :
+         {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
+          "--tessellation", "--no-fill-corners", "-o", "512x512", "150", "Untitled.bmp"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

@@ -19,7 +19,8 @@ int FakeExists(const char* path)
 void PresentSet(const std::string& prefix, const std::string& extension)
 {
     present.clear();
-    for (const char* tag : {"_FR.", "_BK.", "_LT.", "_RT.", "_TP.", "_BT."}) present.insert(prefix + tag + extension);
+    for (const char* tag : {"_FR.", "_BK.", "_LT.", "_RT.", "_TP.", "_BT."})
+        present.insert(prefix + tag + extension);
 }
 
 TEST(FindFaceSet, AnyFileOfTheSetGivesTheSixPathsInDialogOrder)

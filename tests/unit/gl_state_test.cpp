@@ -115,7 +115,8 @@ TEST_F(HeadlessGlTest, RefusedFaceIsDrawnWhite)
     ASSERT_NE(bitmap, nullptr);
     BITMAP info = {};
     ASSERT_NE(GetObjectA(bitmap, sizeof info, &info), 0);
-    const unsigned char* centre = static_cast<const unsigned char*>(info.bmBits) + 24 * ((64 * 3 + 3) & ~3) + 32 * 3;
+    const unsigned char* centre =
+        static_cast<const unsigned char*>(info.bmBits) + 24 * ((64 * 3 + 3) & ~3) + 32 * 3;
     EXPECT_EQ(centre[0] + centre[1] + centre[2], 3 * 255);
     DeleteObject(bitmap);
 }

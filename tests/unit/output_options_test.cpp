@@ -10,10 +10,18 @@ TEST(ReadDecimal, ReadsLikeTheNumberFields)
         const char* text;
         int32_t value;
     } cases[] = {
-        {"512", 512},       {"  -5", -5},       {"+7", 7},         {"12abc", 12},
-        {"abc", 0},         {"", 0},            {"\t\n 42", 42},   {"- 3", 0},
-        {"2147483647", INT32_MAX},              {"99999999999999999999", INT32_MAX},
-        {"-2147483648", INT32_MIN},             {"-99999999999999999999", INT32_MIN},
+        {"512", 512},
+        {"  -5", -5},
+        {"+7", 7},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"\t\n 42", 42},
+        {"- 3", 0},
+        {"2147483647", INT32_MAX},
+        {"99999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadDecimal(c.text), c.value) << "'" << c.text << "'";
     EXPECT_EQ(ReadDecimal(nullptr), 0);

@@ -62,8 +62,8 @@ inline reference::Face ReadPpmFace(const std::string& path)
     FILE* file = fopen(path.c_str(), "rb");
     if (!file) return face;
     int width = 0, height = 0, maxValue = 0;
-    if (fscanf(file, "P6 %d %d %d", &width, &height, &maxValue) == 3 && maxValue == 255 && fgetc(file) != EOF &&
-        width > 0 && height > 0 && width < 65536 && height < 65536) {
+    if (fscanf(file, "P6 %d %d %d", &width, &height, &maxValue) == 3 && maxValue == 255 &&
+        fgetc(file) != EOF && width > 0 && height > 0 && width < 65536 && height < 65536) {
         std::vector<uint8_t> rgb((size_t)width * height * 3);
         if (fread(rgb.data(), 1, rgb.size(), file) == rgb.size()) {
             face.width = width, face.height = height;

@@ -40,7 +40,8 @@ inline Face Prepared(const Face& face, int index)
             if (index == BottomFace || index == TopFace) sy = face.height - 1 - y;
             for (int c = 0; c < 4; ++c)
                 out.rgba[4 * (y * face.width + x) + c] = face.rgba[4 * (sy * face.width + sx) + c];
-            if (x == 0 || y == 0 || x == face.width - 1 || y == face.height - 1) out.rgba[4 * (y * face.width + x) + 3] = 0;
+            if (x == 0 || y == 0 || x == face.width - 1 || y == face.height - 1)
+                out.rgba[4 * (y * face.width + x) + 3] = 0;
         }
     return out;
 }
@@ -167,9 +168,12 @@ inline Rgb Pixel(const Face faces[6], const Settings& set, int px, int py)
         // texture matrix moves it by -1 in z; seen on screen that is the
         // direction (2x, 2y, 2 - 1/w) on the disc and (2x, 2y, 1) on the quad.
         double d[3] = {2 * x, 2 * y, 0};
-        if (disc) d[2] = 2 - inverseW;
-        else if (set.fillCorners == 1) d[2] = 1;
-        else continue;
+        if (disc)
+            d[2] = 2 - inverseW;
+        else if (set.fillCorners == 1)
+            d[2] = 1;
+        else
+            continue;
         double e[3];
         Rotate(face, d, e);
         double q = -e[2];

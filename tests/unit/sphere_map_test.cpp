@@ -112,7 +112,8 @@ protected:
                 result.outside += diff > tolerance;
                 if (diff > tolerance && getenv("LUMIVEX_DEBUG_REF")) {
                     double nx = (x + 0.5) / set.width * 2 - 1, ny = (y + 0.5) / set.height * 2 - 1;
-                    printf("  (%d,%d) r=%.5f want %d %d %d got %d %d %d\n", x, y, sqrt(nx * nx + ny * ny), want.r, want.g, want.b, got.r, got.g, got.b);
+                    printf("  (%d,%d) r=%.5f want %d %d %d got %d %d %d\n", x, y, sqrt(nx * nx + ny * ny),
+                           want.r, want.g, want.b, got.r, got.g, got.b);
                 }
                 ++result.compared;
             }
@@ -144,11 +145,11 @@ void SphereMapTest::ExpectAgreement(const ReferenceCase& c)
     ASSERT_EQ(frame.width, set.width);
     Agreement agreement = Compare(frame, set, c.step);
     double share = (double)agreement.outside / agreement.compared;
-    printf("%dx%d tessellation %d corners %d: %ld of %ld pixels beyond %d levels (%.3f%%), worst %d\n", set.width,
-           set.height, set.tessellation, set.fillCorners, agreement.outside, agreement.compared, tolerance,
-           100 * share, agreement.worst);
-    EXPECT_LE(share, c.maxShareOutside)
-        << set.width << "x" << set.height << " tessellation " << set.tessellation << " corners " << set.fillCorners;
+    printf("%dx%d tessellation %d corners %d: %ld of %ld pixels beyond %d levels (%.3f%%), worst %d\n",
+           set.width, set.height, set.tessellation, set.fillCorners, agreement.outside, agreement.compared,
+           tolerance, 100 * share, agreement.worst);
+    EXPECT_LE(share, c.maxShareOutside) << set.width << "x" << set.height << " tessellation "
+                                        << set.tessellation << " corners " << set.fillCorners;
 }
 
 // The disc's extent follows the count: 150 ends at radius 0.99978, 20 at
@@ -187,8 +188,8 @@ TEST_F(SphereMapTest, FacesLandInTheirParts)
     struct Spot {
         int x, y, face;
     } spots[] = {
-        {256, 256, Front}, {40, 256, Left}, {471, 256, Right}, {256, 40, Bottom}, {256, 471, Top},
-        {256, 4, Back},    {4, 256, Back},
+        {256, 256, Front}, {40, 256, Left}, {471, 256, Right}, {256, 40, Bottom},
+        {256, 471, Top},   {256, 4, Back},  {4, 256, Back},
     };
     for (const Spot& spot : spots) {
         reference::Rgb got = frame.At(spot.x, spot.y);

@@ -54,7 +54,10 @@ const unsigned char* GlyphRows(char letter)
     return nullptr;
 }
 
-int TextWidth(const char* text, int scale) { return (int)strlen(text) * 6 * scale - scale; }
+int TextWidth(const char* text, int scale)
+{
+    return (int)strlen(text) * 6 * scale - scale;
+}
 
 // Text centred on (cx, cy), each font pixel a scale x scale square, with a
 // dark outline so it reads on every background.
@@ -70,8 +73,10 @@ void DrawText(Canvas& canvas, const char* text, int cx, int cy, int scale, Rgb c
                     if (!(rows[row] & (0x10 >> col))) continue;
                     int x = x0 + (i * 6 + col) * scale;
                     int y = y0 + row * scale;
-                    if (pass == 0) canvas.Fill(x - 1, y - 1, x + scale + 1, y + scale + 1, Rgb{20, 20, 20});
-                    else canvas.Fill(x, y, x + scale, y + scale, colour);
+                    if (pass == 0)
+                        canvas.Fill(x - 1, y - 1, x + scale + 1, y + scale + 1, Rgb{20, 20, 20});
+                    else
+                        canvas.Fill(x, y, x + scale, y + scale, colour);
                 }
         }
     }
@@ -89,8 +94,8 @@ void DrawArrow(Canvas& canvas, int tipX, int tipY, int dx, int dy, Rgb colour)
             canvas.Set(x, y, colour);
         }
     }
-    canvas.Fill(tipX - dx * 30 - 2 * (dy != 0), tipY - dy * 30 - 2 * (dx != 0), tipX - dx * length + 1 + 2 * (dy != 0),
-                tipY - dy * length + 1 + 2 * (dx != 0), colour);
+    canvas.Fill(tipX - dx * 30 - 2 * (dy != 0), tipY - dy * 30 - 2 * (dx != 0),
+                tipX - dx * length + 1 + 2 * (dy != 0), tipY - dy * length + 1 + 2 * (dx != 0), colour);
 }
 
 enum Edge { EdgeLeft, EdgeRight, EdgeUp, EdgeDown };
@@ -142,7 +147,8 @@ void DrawFace(Canvas& canvas, const FaceDesign& face)
     DrawArrow(canvas, c, m, 0, -1, white);
     DrawArrow(canvas, c, faceSize - 1 - m, 0, 1, white);
     Rgb label{255, 240, 120};
-    DrawText(canvas, face.neighbours[EdgeLeft], 44 + TextWidth(face.neighbours[EdgeLeft], 2) / 2, c + 22, 2, label);
+    DrawText(canvas, face.neighbours[EdgeLeft], 44 + TextWidth(face.neighbours[EdgeLeft], 2) / 2, c + 22, 2,
+             label);
     DrawText(canvas, face.neighbours[EdgeRight], faceSize - 44 - TextWidth(face.neighbours[EdgeRight], 2) / 2,
              c + 22, 2, label);
     DrawText(canvas, face.neighbours[EdgeUp], c, 52, 2, label);
