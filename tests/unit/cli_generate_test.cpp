@@ -173,6 +173,7 @@ TEST_F(CliGenerateTest, DefaultsAndClampedNumbers)
 TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
 {
     std::string args = WriteGradientSet(16, 16);
+    ASSERT_EQ(sphere_map_faces::WriteTga(dir + "/empty.tga", reference::Face{}), 1);
     struct Case {
         std::string args;
         int code;
@@ -182,6 +183,10 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" +
              dir + "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
          1, "lumivex-cli: Could not load front bitmap:\nnofront.tga\n"},
+        // A face that loads without pixels (a 0 x 0 Targa) stops generation too.
+        {"--back '" + dir + "/grad_BK.tga' --front '" + dir + "/empty.tga' --left '" + dir + "/grad_LT.tga' --right '" +
+             dir + "/grad_RT.tga' --top '" + dir + "/grad_TP.tga' --bottom '" + dir + "/grad_BT.tga'",
+         1, "lumivex-cli: One or more bitmaps failed to load.\n"},
         {"--autoload '" + dir + "/grad_FR.tga' -o '" + dir + "/no/such/folder/out.bmp'", 1, "cannot write"},
         {"--autoload '" + dir + "/s_FR.tg'", 1, "lumivex-cli: No files found.\n"},
         {"--autoload '" + dir + "/other_FR.tga'", 1,
