@@ -37,33 +37,69 @@ int SizesUsable(const PcxHeader& h)
     return (uint64_t)h.planeCount * h.bytesPerLine * h.height <= UINT32_MAX;
 }
 
-// One continuous stream of decoded bytes, runs crossing line and plane ends.
-// Output beyond the buffer fails, and so does a run byte without its value.
-int DecodeRuns(const unsigned char* stream, uint32_t count, unsigned char* out, uint32_t outSize)
+// Where decoded bytes go: planeCount lines of lineBytes a row, the first
+// width bytes of each line into the row's pixels, the filler dropped. No
+// line-sized buffer exists, so a header with long lines and a short stream
+// costs only the image itself.
+struct PixelSink {
+    unsigned char* row;             // pixels of the current row
+    const unsigned char* palette;  // 768 bytes for one plane; null for three
+    uint32_t width;
+    uint32_t lineBytes;
+    uint32_t planeCount;
+    uint32_t column;  // position in the current line
+    uint32_t plane;   // plane of the current line
+    uint64_t room;    // decoded bytes the image still takes
+};
+
+inline void Emit(PixelSink* sink, unsigned char value)
 {
-    uint32_t o = 0;
+    if (sink->column < sink->width) {
+        unsigned char* pixel = sink->row + 4 * (size_t)sink->column;
+        if (sink->palette)
+            memcpy(pixel, sink->palette + 3 * value, 3);
+        else
+            pixel[sink->plane] = value;
+    }
+    if (++sink->column < sink->lineBytes) return;
+    sink->column = 0;
+    if (++sink->plane < sink->planeCount) return;
+    sink->plane = 0;
+    sink->row += 4 * (size_t)sink->width;
+}
+
+// One continuous stream of decoded bytes, runs crossing line and plane ends.
+// Output beyond the image fails, and so does a run byte without its value.
+int DecodeRuns(const unsigned char* stream, uint32_t count, PixelSink* sink)
+{
     for (uint32_t i = 0; i < count;) {
         unsigned char c = stream[i++];
-        if (c < 0xC0) {
-            if (o >= outSize) return 0;
-            out[o++] = c;
-            continue;
+        uint32_t run = 1;
+        if (c >= 0xC0) {
+            if (i >= count) return 0;
+            run = c & 0x3Fu;  // 0xC0 with a count of 0 yields nothing
+            c = stream[i++];
         }
-        if (i >= count) return 0;
-        unsigned char value = stream[i++];
-        uint32_t run = c & 0x3Fu;  // 0xC0 with a count of 0 yields nothing
-        if (run > outSize - o) return 0;
-        memset(out + o, value, run);
-        o += run;
+        if (run > sink->room) return 0;
+        sink->room -= run;
+        for (uint32_t k = 0; k < run; ++k) Emit(sink, c);
     }
     return 1;
 }
 
-int AllocatePixels(ImageRecord* record, const PcxHeader& h)
+// Pixels a short stream never reaches hold what a zero-filled plane or
+// index buffer would give: black, or palette entry 0. Such a file still loads.
+int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char* palette)
 {
     uint32_t byteSize = (uint32_t)h.width * 4 * (uint32_t)h.height;
     record->pixels = static_cast<unsigned char*>(malloc(byteSize));
     if (!record->pixels) return 0;
+    const unsigned char black[3] = {0, 0, 0};
+    const unsigned char* fill = palette ? palette : black;
+    for (uint32_t i = 0; i < byteSize; i += 4) {
+        memcpy(record->pixels + i, fill, 3);
+        record->pixels[i + 3] = 255;
+    }
     record->width = h.width;
     record->height = h.height;
     record->stride = h.width * 4;
@@ -72,35 +108,24 @@ int AllocatePixels(ImageRecord* record, const PcxHeader& h)
     return 1;
 }
 
+int DecodeInto(ImageRecord* record, const PcxHeader& h, const unsigned char* stream, uint32_t count,
+               const unsigned char* palette)
+{
+    if (!AllocatePixels(record, h, palette)) return 0;
+    PixelSink sink = {record->pixels, palette, (uint32_t)h.width, h.bytesPerLine, h.planeCount, 0, 0,
+                      (uint64_t)h.planeCount * h.bytesPerLine * (uint32_t)h.height};
+    return DecodeRuns(stream, count, &sink);
+}
+
 }  // namespace
 
-// Lines a short stream never reaches stay zero (black), which keeps every
-// pixel defined; such a file still loads.
 int PcxLoader::DecodeRgbPlanes(ImageRecord* record, const PcxHeader& h)
 {
     uint32_t count = size - kHeaderSize;
     const unsigned char* stream = count ? ReadBytes(count) : nullptr;
-    if (!stream) return 0;
-    uint32_t line = h.bytesPerLine;
-    uint32_t planeSize = 3 * line * (uint32_t)h.height;
-    unsigned char* planes = static_cast<unsigned char*>(calloc(planeSize, 1));
-    if (!planes) return 0;
-    int ok = DecodeRuns(stream, count, planes, planeSize) && AllocatePixels(record, h);
-    for (int32_t y = 0; ok && y < h.height; ++y) {
-        const unsigned char* red = planes + (size_t)3 * line * y;
-        unsigned char* out = record->pixels + (size_t)record->stride * y;
-        for (int32_t x = 0; x < h.width; ++x, out += 4) {
-            out[0] = red[x];
-            out[1] = red[line + x];
-            out[2] = red[2 * line + x];
-            out[3] = 255;
-        }
-    }
-    free(planes);
-    return ok;
+    return stream && DecodeInto(record, h, stream, count, nullptr);
 }
 
-// Indexes a short stream never reaches stay 0 and show palette entry 0.
 int PcxLoader::DecodePalettedImage(ImageRecord* record, const PcxHeader& h)
 {
     if (size <= kHeaderSize + kPaletteTrailer) return 0;
@@ -109,25 +134,7 @@ int PcxLoader::DecodePalettedImage(ImageRecord* record, const PcxHeader& h)
     uint8_t marker = 0;
     if (!stream || !ReadU8(&marker) || marker != kPaletteMarker) return 0;
     const unsigned char* palette = ReadBytes(kPaletteSize);
-    if (!palette) return 0;
-    uint32_t line = h.bytesPerLine;
-    uint32_t indexSize = line * (uint32_t)h.height;
-    unsigned char* indexes = static_cast<unsigned char*>(calloc(indexSize, 1));
-    if (!indexes) return 0;
-    int ok = AllocatePixels(record, h) && DecodeRuns(stream, count, indexes, indexSize);
-    for (int32_t y = 0; ok && y < h.height; ++y) {
-        const unsigned char* row = indexes + (size_t)line * y;
-        unsigned char* out = record->pixels + (size_t)record->stride * y;
-        for (int32_t x = 0; x < h.width; ++x, out += 4) {
-            const unsigned char* colour = palette + 3 * row[x];
-            out[0] = colour[0];
-            out[1] = colour[1];
-            out[2] = colour[2];
-            out[3] = 255;
-        }
-    }
-    free(indexes);
-    return ok;
+    return palette && DecodeInto(record, h, stream, count, palette);
 }
 
 int PcxLoader::Decode(ImageRecord* record)

@@ -135,6 +135,24 @@ TEST(PcxLoader, PalettedImages)
     ReleaseImage(&record);
 }
 
+// Found by fuzzing: lines of 65535 bytes for a 17-pixel width and 65515 rows
+// once cost a 4 GB index buffer. The short stream loads, and only the image
+// itself is allocated.
+TEST(PcxLoader, LongLinesWithAShortStream)
+{
+    ImageRecord record = {};
+    ASSERT_EQ(LoadImageFile(DataPath("pcx/fuzz-wide-lines.pcx").c_str(), &record), 1);
+    EXPECT_EQ(record.width, 17);
+    EXPECT_EQ(record.height, 65515);
+    EXPECT_EQ(record.byteSize, 17u * 65515 * 4);
+    ReleaseImage(&record);
+
+    std::vector<uint8_t> wide = PcxHeader(Rgb(2, 1, 65535)) + std::vector<uint8_t>{1, 2, 0xC0 | 63, 9};
+    ASSERT_EQ(LoadImageFile(WriteTempFile("pcx_case.pcx", wide).c_str(), &record), 1);
+    EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + 8), (std::vector<uint8_t>{1, 0, 0, 255, 2, 0, 0, 255}));
+    ReleaseImage(&record);
+}
+
 TEST(PcxLoader, RgbPlanes)
 {
     ByteCase cases[] = {
