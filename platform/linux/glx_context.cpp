@@ -42,42 +42,63 @@ static XVisualInfo* VisualById(VisualID id)
     return XGetVisualInfo(fl_display, VisualIDMask | VisualScreenMask, &pattern, &count);
 }
 
-static int ChannelBits(int colorBits)
+static int Config(XVisualInfo* info, int attribute)
 {
-    if (colorBits >= 24) return 8;
-    return colorBits >= 15 ? 5 : 1;
+    int value = 0;
+    return glXGetConfig(fl_display, info, attribute, &value) == 0 ? value : 0;
 }
 
-// Relaxes the request step by step (colour, then depth precision, then the
-// buffering, then the depth buffer) and takes the first visual GLX offers.
+// How far a visual is from the request; lower is closer. Missing what was
+// asked for costs more than carrying what was not, and among visuals that
+// have enough, the one with the least to spare wins (as ChoosePixelFormat
+// picks, unlike glXChooseVisual, which takes the deepest buffers).
+static long Distance(XVisualInfo* info, const PIXELFORMATDESCRIPTOR* request)
+{
+    long cost = 0;
+    int wantDouble = (request->dwFlags & PFD_DOUBLEBUFFER) != 0;
+    if (Config(info, GLX_DOUBLEBUFFER) != wantDouble) cost += 1000000;
+    if (Config(info, GLX_STEREO)) cost += 100000;
+    int depth = Config(info, GLX_DEPTH_SIZE), wantDepth = request->cDepthBits;
+    if (wantDepth && depth == 0) cost += 100000;
+    else if (depth < wantDepth) cost += 10000 + (wantDepth - depth);
+    else cost += depth - wantDepth;
+    int color = Config(info, GLX_RED_SIZE) + Config(info, GLX_GREEN_SIZE) + Config(info, GLX_BLUE_SIZE);
+    int wantColor = request->cColorBits > 24 ? 24 : request->cColorBits;
+    if (color < wantColor) cost += 5000 + (wantColor - color);
+    if (info->depth != DefaultDepth(fl_display, fl_screen)) cost += 2000;
+    int alpha = Config(info, GLX_ALPHA_SIZE);
+    if (request->cAlphaBits && !alpha) cost += 3000;
+    if (!request->cAlphaBits && alpha) cost += 1;
+    int stencil = Config(info, GLX_STENCIL_SIZE);
+    if (request->cStencilBits && !stencil) cost += 3000;
+    if (!request->cStencilBits && stencil) cost += 10;
+    if (!request->cAccumBits && Config(info, GLX_ACCUM_RED_SIZE)) cost += 20;
+    if (Config(info, GLX_SAMPLES)) cost += 50;
+    if (Config(info, GLX_AUX_BUFFERS)) cost += 5;
+    return cost;
+}
+
+static int IsGlVisual(XVisualInfo* info);
+
+// The closest RGBA visual of the screen's main plane; 0 when GL has none.
 static int ChoosePixelFormatGlx(DcObject* dc, const PIXELFORMATDESCRIPTOR* request)
 {
     if (!request || !WindowOfDc(dc) || !HaveGlx()) return 0;
-    int wantDouble = (request->dwFlags & PFD_DOUBLEBUFFER) != 0;
-    int channel = ChannelBits(request->cColorBits);
-    int depth = request->cDepthBits;
-    struct Step { int channel, depth, doubled; } steps[] = {
-        {channel, depth, wantDouble}, {1, depth ? 1 : 0, wantDouble},
-        {1, depth ? 1 : 0, !wantDouble}, {1, 0, wantDouble}, {1, 0, !wantDouble}};
-    for (const Step& step : steps) {
-        int attributes[20];
-        int n = 0;
-        attributes[n++] = GLX_RGBA;
-        if (step.doubled) attributes[n++] = GLX_DOUBLEBUFFER;
-        attributes[n++] = GLX_RED_SIZE, attributes[n++] = step.channel;
-        attributes[n++] = GLX_GREEN_SIZE, attributes[n++] = step.channel;
-        attributes[n++] = GLX_BLUE_SIZE, attributes[n++] = step.channel;
-        if (request->cAlphaBits) attributes[n++] = GLX_ALPHA_SIZE, attributes[n++] = 1;
-        if (step.depth) attributes[n++] = GLX_DEPTH_SIZE, attributes[n++] = step.depth;
-        if (request->cStencilBits) attributes[n++] = GLX_STENCIL_SIZE, attributes[n++] = 1;
-        attributes[n] = None;
-        XVisualInfo* found = glXChooseVisual(fl_display, fl_screen, attributes);
-        if (!found) continue;
-        int format = (int)found->visualid;
-        XFree(found);
-        return format;
+    XVisualInfo pattern;
+    pattern.screen = fl_screen;
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(fl_display, VisualScreenMask, &pattern, &count);
+    int best = 0;
+    long bestCost = 0;
+    for (int i = 0; i < count; i++) {
+        XVisualInfo* info = &visuals[i];
+        if (info->c_class != TrueColor && info->c_class != DirectColor) continue;
+        if (!IsGlVisual(info) || Config(info, GLX_LEVEL) != 0) continue;
+        long cost = Distance(info, request);
+        if (!best || cost < bestCost) best = (int)info->visualid, bestCost = cost;
     }
-    return 0;
+    if (visuals) XFree(visuals);
+    return best;
 }
 
 static int IsGlVisual(XVisualInfo* info)

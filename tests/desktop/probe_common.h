@@ -51,4 +51,5 @@ int ProbeRunLoop(void);
 int ProbeWindowCase(void);
 int ProbeMessageBoxCase(void);
 int ProbeNestedLoopCase(void);
+int ProbePixelFormatCase(void);
 int ProbeSendClose(const char* windowId);

@@ -40,6 +40,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     if (strcmp(which, "window") == 0) return ProbeWindowCase();
     if (strcmp(which, "message-box") == 0) return ProbeMessageBoxCase();
     if (strcmp(which, "nested-loop") == 0) return ProbeNestedLoopCase();
+    if (strcmp(which, "pixel-format") == 0) return ProbePixelFormatCase();
     if (strcmp(which, "send-close") == 0) return ProbeSendClose(getenv("LUMIVEX_PROBE_WINDOW"));
     printf("unknown case \"%s\"\n", which);
     return 2;

@@ -4,7 +4,7 @@ if(TARGET lumivex_desktop)
   add_executable(lumivex_desktop_probe ${LUMIVEX_PROBE_SOURCES})
   target_link_libraries(lumivex_desktop_probe PRIVATE lumivex_desktop)
   set(LUMIVEX_DESKTOP_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output/desktop)
-  foreach(case window message-box nested-loop no-display)
+  foreach(case window message-box nested-loop pixel-format no-display)
     add_test(NAME desktop.${case}
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/drive-${case}.sh
               $<TARGET_FILE:lumivex_desktop_probe> ${LUMIVEX_DESKTOP_TEST_OUTPUT})
