@@ -14,6 +14,9 @@ check_icon "$win" 32 20 11
 send_close "$win"
 wait_window '^Lumivex probe 640$' >/dev/null
 check_size "$win" 640 480
+# GetWindowRect places the window where the X server has it.
+where=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x "," y}')
+grep -qx "outer $where 640x480" "$probe_log" || fail "GetWindowRect is not at $where: $(grep outer "$probe_log")"
 # A sizing frame: the window manager is told the user may resize it.
 hints=$(xprop -id "$win" WM_NORMAL_HINTS)
 echo "$hints" | grep -q "minimum size: 1 by 1" && ! echo "$hints" | grep -q "maximum size" ||

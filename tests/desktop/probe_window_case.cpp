@@ -43,6 +43,10 @@ static void NextStep(void)
     PROBE_CHECK(probe.sizeMessages == sized + 1, "SetWindowPos sends WM_SIZE before it returns");
     CheckClientSize(640, 480);
     DrawAndCheck(green);
+    RECT outer;
+    GetWindowRect(probe.window, &outer);
+    printf("outer %ld,%ld %ldx%ld\n", (long)outer.left, (long)outer.top, (long)(outer.right - outer.left),
+           (long)(outer.bottom - outer.top));
     SetWindowTextA(probe.window, "Lumivex probe 640");
 }
 
