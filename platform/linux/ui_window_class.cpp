@@ -58,10 +58,12 @@ static int ClampSize(int size)
 }
 
 // The toolkit's close (window manager's close box, Alt+F4) becomes WM_CLOSE;
-// Escape closes dialogs only, never a top-level window.
+// Escape closes dialogs only, never a top-level window, and a window under
+// a modal box stays until the box is answered.
 static void CloseRequested(Fl_Widget* widget, void*)
 {
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+    if (Fl::modal() && Fl::modal() != widget) return;
     HWND window = UiWindowOfWidget(widget);
     if (window) UiPostMessage(window, WM_CLOSE, 0, 0);
 }

@@ -10,6 +10,7 @@ send_close "$gl"
 box=$(wait_window '^Lumivex probe warning$')
 xprop -id "$box" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$gl")" || fail "the box is not owned by the GL window"
 screenshot message-box-warning.png
+send_close "$gl"  # refused while the box is open
 # Minimise and restore the GL window under the box: it must be repainted.
 xdotool windowunmap --sync "$gl" && xdotool windowmap --sync "$gl" || fail "unmap and map"
 wait_window '^Lumivex probe painted$' >/dev/null

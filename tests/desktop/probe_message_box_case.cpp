@@ -42,6 +42,7 @@ static void ShowBoxes(void)
                          "Lumivex probe error", MB_OK | MB_ICONERROR);
     PROBE_CHECK(result == IDOK, "Enter gives IDOK, got %d", result);
     boxOpen = 0;
+    PROBE_CHECK(probe.closeRequests == 1, "a close under the box got through");
     SetWindowTextA(probe.window, "Lumivex probe boxes done");
 }
 
