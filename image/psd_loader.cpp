@@ -94,7 +94,7 @@ int DataCanFill(const PsdLoader* loader, uint16_t compression, const PsdHeader& 
 }  // namespace
 
 PsdLoader::PsdLoader()
-    : colorMode(0), width(0), height(0), depth(0), planeSize(0), channelCount(0), planes(nullptr)
+    : colorMode(0), width(0), height(0), depth(0), planeSize(0), channelCount(0), planes(nullptr), planesInFile(0)
 {
     memset(palette, 0, sizeof palette);
 }
@@ -123,21 +123,27 @@ int PsdLoader::Decode(ImageRecord* image)
     uint16_t compression = 0;
     if (!ReadU16BE(&compression)) return 0;
     if (!DataCanFill(this, compression, header)) return 0;
-    if (!AllocatePlanes(header.mode, 8, header.columns, header.rows, header.channels)) {
+    int result = 0;
+    if (compression == 0)
+        result = AllocatePlaneTable(header.mode, 8, header.columns, header.rows, header.channels) &&
+                 ReadRawPlanes(header.columns, header.rows, header.channels);
+    else
+        result = AllocatePlanes(header.mode, 8, header.columns, header.rows, header.channels) &&
+                 (compression != 1 || ReadRlePlanes(header.columns, header.rows, header.channels));
+    if (!result) {
         ReleasePlanes();
         return 0;
     }
     for (int i = 0; tableAt && i < 256; ++i)
         for (int c = 0; c < 3; ++c) palette[i][c] = data[tableAt + c * 256 + i];
-    int result = 1;
-    if (compression == 0) result = ReadRawPlanes(header.columns, header.rows, header.channels);
-    if (compression == 1) result = ReadRlePlanes(header.columns, header.rows, header.channels);
-    if (result) result = ConvertToImage(image);
+    result = ConvertToImage(image);
     ReleasePlanes();
     return result;
 }
 
-int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels)
+// The table of plane pointers and the sizes; the planes themselves come
+// from AllocatePlanes or, for raw data, from the file bytes.
+int PsdLoader::AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels)
 {
     ReleasePlanes();
     if (channels <= 0) return 0;
@@ -151,6 +157,12 @@ int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint
     planeSize = (uint32_t)bytes;
     height = rows;
     depth = bits;
+    return 1;
+}
+
+int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels)
+{
+    if (!AllocatePlaneTable(mode, bits, columns, rows, channels)) return 0;
     for (int32_t c = 0; c < channels; ++c) {
         planes[c] = static_cast<unsigned char*>(calloc(planeSize, 1));
         if (!planes[c]) return 0;
@@ -158,14 +170,20 @@ int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint
     return 1;
 }
 
+// Raw planes are used where they lie in the file bytes, which outlive them
+// (Load frees the bytes only after Decode has released the planes); nothing
+// image-sized is copied. Needs a table whose planes are not yet set.
 int PsdLoader::ReadRawPlanes(uint32_t columns, uint32_t rows, int32_t channels)
 {
-    uint64_t bytes = (uint64_t)columns * rows;
-    if (!planes || channels > channelCount || bytes > planeSize) return 0;
+    if (!planes || planesInFile || channels != channelCount) return 0;
+    if ((uint64_t)columns * rows != planeSize) return 0;
+    for (int32_t c = 0; c < channels; ++c)
+        if (planes[c]) return 0;
+    planesInFile = 1;
     for (int32_t c = 0; c < channels; ++c) {
-        const unsigned char* plane = ReadBytes((uint32_t)bytes);
+        const unsigned char* plane = ReadBytes(planeSize);
         if (!plane) return 0;
-        memcpy(planes[c], plane, (size_t)bytes);
+        planes[c] = data + (plane - data);
     }
     return 1;
 }
@@ -175,30 +193,33 @@ namespace {
 // The PackBits stream runs across rows and planes: a run that fills one
 // plane goes on at the start of the next.
 struct PlaneCursor {
-    unsigned char** planes;
+    unsigned char* const* planes;
     uint32_t planeSize;
     uint32_t plane;
-    uint32_t offset;
+    unsigned char* out;
+    uint32_t room;  // bytes left in the current plane
 };
 
+// Stores count bytes (from bytes, or count copies of value when bytes is
+// null); the caller never stores more than the planes hold.
 void StoreRun(PlaneCursor* cursor, const unsigned char* bytes, unsigned char value, uint32_t count)
 {
     while (count > 0) {
-        uint32_t room = cursor->planeSize - cursor->offset;
-        uint32_t n = count < room ? count : room;
-        unsigned char* target = cursor->planes[cursor->plane] + cursor->offset;
+        if (cursor->room == 0) {
+            cursor->out = cursor->planes[++cursor->plane];
+            cursor->room = cursor->planeSize;
+        }
+        uint32_t n = count < cursor->room ? count : cursor->room;
+        unsigned char* out = cursor->out;
         if (bytes) {
-            memcpy(target, bytes, n);
+            for (uint32_t i = 0; i < n; ++i) out[i] = bytes[i];
             bytes += n;
         } else {
-            memset(target, value, n);
+            for (uint32_t i = 0; i < n; ++i) out[i] = value;
         }
+        cursor->out += n;
+        cursor->room -= n;
         count -= n;
-        cursor->offset += n;
-        if (cursor->offset == cursor->planeSize) {
-            cursor->plane += 1;
-            cursor->offset = 0;
-        }
     }
 }
 
@@ -206,47 +227,46 @@ void StoreRun(PlaneCursor* cursor, const unsigned char* bytes, unsigned char val
 
 int PsdLoader::ReadRlePlanes(uint32_t columns, uint32_t rows, int32_t channels)
 {
-    if (!planes || channels <= 0 || channels > channelCount || (uint64_t)columns * rows > planeSize) return 0;
+    if (!planes || planesInFile || channels <= 0 || channels > channelCount) return 0;
+    if ((uint64_t)columns * rows > planeSize) return 0;
     // The row byte counts are not used, but they must all be present.
     uint64_t table = (uint64_t)rows * (uint32_t)channels * 2;
     if (table > BytesLeft(this)) return 0;
-    position += (uint32_t)table;
-    uint64_t total = (uint64_t)columns * rows * (uint32_t)channels;
-    PlaneCursor cursor = {planes, planeSize, 0, 0};
-    uint64_t stored = 0;
-    while (stored < total) {
-        uint8_t header = 0;
-        if (!ReadU8(&header)) return 0;
-        uint64_t left = total - stored;
+    const unsigned char* in = data + position + table;
+    const unsigned char* end = data + size;
+    uint64_t left = (uint64_t)columns * rows * (uint32_t)channels;
+    PlaneCursor cursor = {planes, planeSize, 0, planes[0], planeSize};
+    while (left > 0) {
+        if (in == end) return 0;
+        unsigned header = *in++;
         if (header == 128) continue;
+        uint32_t run = header < 128 ? header + 1 : 257 - header;
+        uint32_t take = run <= left ? run : (uint32_t)left;
         if (header < 128) {
-            uint32_t run = (uint32_t)header + 1;
             // A literal run cut short by the end of the image still takes
             // one more byte before decoding stops.
-            uint32_t take = run <= left ? run : (uint32_t)left;
-            const unsigned char* bytes = ReadBytes(run <= left ? run : take + 1);
-            if (!bytes) return 0;
-            StoreRun(&cursor, bytes, 0, take);
-            stored += take;
+            uint32_t used = run <= left ? run : take + 1;
+            if ((size_t)(end - in) < used) return 0;
+            StoreRun(&cursor, in, 0, take);
+            in += used;
         } else {
-            uint8_t value = 0;
-            if (!ReadU8(&value)) return 0;
-            uint32_t run = 257u - header;
-            uint32_t take = run <= left ? run : (uint32_t)left;
-            StoreRun(&cursor, nullptr, value, take);
-            stored += take;
+            if (in == end) return 0;
+            StoreRun(&cursor, nullptr, *in++, take);
         }
+        left -= take;
     }
+    position = (uint32_t)(in - data);
     return 1;
 }
 
 void PsdLoader::ReleasePlanes()
 {
     if (planes) {
-        for (int32_t c = 0; c < channelCount; ++c) free(planes[c]);
+        for (int32_t c = 0; c < channelCount && !planesInFile; ++c) free(planes[c]);
         free(planes);
     }
     planes = nullptr;
+    planesInFile = 0;
     colorMode = 0;
     width = 0;
     height = 0;
@@ -277,9 +297,22 @@ void FillIndexed(unsigned char* pixels, const unsigned char* index, const unsign
 // Components without a plane keep the zero the caller cleared them to.
 void FillRgb(unsigned char* pixels, unsigned char* const* planes, int32_t channels, uint32_t count)
 {
-    int32_t used = channels < 3 ? channels : 3;
+    const unsigned char* r = planes[0];
+    if (channels >= 3) {
+        const unsigned char* g = planes[1];
+        const unsigned char* b = planes[2];
+        for (uint32_t k = 0; k < count; ++k, pixels += 4) {
+            pixels[0] = r[k];
+            pixels[1] = g[k];
+            pixels[2] = b[k];
+            pixels[3] = 255;
+        }
+        return;
+    }
+    const unsigned char* g = channels == 2 ? planes[1] : nullptr;
     for (uint32_t k = 0; k < count; ++k, pixels += 4) {
-        for (int32_t c = 0; c < used; ++c) pixels[c] = planes[c][k];
+        pixels[0] = r[k];
+        if (g) pixels[1] = g[k];
         pixels[3] = 255;
     }
 }

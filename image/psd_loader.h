@@ -16,6 +16,7 @@ struct PsdLoader : FileBuffer {
     int32_t channelCount;
     unsigned char** planes;
     unsigned char palette[256][3];
+    int32_t planesInFile;  // 1 when the planes are raw data inside the file bytes
 
     PsdLoader();
     ~PsdLoader();
@@ -24,6 +25,7 @@ struct PsdLoader : FileBuffer {
 
     int Load(const char* path, ImageRecord* image);
     int Decode(ImageRecord* image);
+    int AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels);
     int AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels);
     int ReadRawPlanes(uint32_t columns, uint32_t rows, int32_t channels);
     int ReadRlePlanes(uint32_t columns, uint32_t rows, int32_t channels);
