@@ -65,7 +65,7 @@ void ReadHeaderLine(PnmLoader* loader, char* line)
 
 }  // namespace
 
-PnmLoader::PnmLoader() : kind(0), width(0), height(0), sampleCount(0), samples(nullptr) {}
+PnmLoader::PnmLoader() : kind(0), width(0), height(0), sampleCount(0), samples(nullptr), samplesInFile(0) {}
 
 PnmLoader::~PnmLoader() { ReleaseSamples(); }
 
@@ -111,11 +111,16 @@ int PnmLoader::ReadLine(char* line)
     if (!IsLineEnd(first)) line[length++] = (char)first;
     if (!IsLineEnd(second)) {
         line[length++] = (char)second;
-        while (position < size) {
-            unsigned char c = data[position++];
-            if (length < kLineSize - 1) line[length++] = (char)c;
-            if (IsLineEnd(c)) break;
-        }
+        const unsigned char* start = data + position;
+        const unsigned char* end = data + size;
+        const unsigned char* stop = start;
+        while (stop < end && !IsLineEnd(*stop)) ++stop;
+        if (stop < end) ++stop;  // the line end is taken, and kept if it fits
+        size_t taken = (size_t)(stop - start);
+        size_t kept = taken < (size_t)(kLineSize - 1 - length) ? taken : (size_t)(kLineSize - 1 - length);
+        memcpy(line + length, start, kept);
+        length += (int)kept;
+        position += (uint32_t)taken;
     }
     line[length] = 0;
     return 1;
@@ -148,7 +153,7 @@ namespace {
 
 int AllocateSamples(PnmLoader* loader)
 {
-    free(loader->samples);
+    loader->ReleaseSamples();
     loader->samples = static_cast<unsigned char*>(calloc(loader->sampleCount, 1));
     return loader->samples != nullptr;
 }
@@ -176,12 +181,20 @@ int ReadPlainRaster(PnmLoader* loader)
     return 1;
 }
 
-// The raster is every byte after the header; a short one leaves zeros.
+// The raster is every byte after the header. A complete one is used where
+// it lies in the file bytes (they outlive the samples); a short one is
+// copied into zeroed samples, so the missing ones are 0.
 int ReadRawRaster(PnmLoader* loader)
 {
     uint32_t left = loader->position < loader->size ? loader->size - loader->position : 0;
-    uint32_t n = left < loader->sampleCount ? left : loader->sampleCount;
-    memcpy(loader->samples, loader->data + loader->position, n);
+    if (left >= loader->sampleCount) {
+        loader->ReleaseSamples();
+        loader->samples = loader->data + loader->position;
+        loader->samplesInFile = 1;
+    } else {
+        if (!AllocateSamples(loader)) return 0;
+        memcpy(loader->samples, loader->data + loader->position, left);
+    }
     loader->position = loader->size;
     return 1;
 }
@@ -194,16 +207,17 @@ int PnmLoader::ReadPlainGreymap() { return ReadHeader(1, 1) && AllocateSamples(t
 
 int PnmLoader::ReadPlainPixmap() { return ReadHeader(1, 3) && AllocateSamples(this) && ReadPlainRaster(this); }
 
-int PnmLoader::ReadRawBitmap() { return ReadHeader(0, 1) && AllocateSamples(this) && ReadRawRaster(this); }
+int PnmLoader::ReadRawBitmap() { return ReadHeader(0, 1) && ReadRawRaster(this); }
 
-int PnmLoader::ReadRawGreymap() { return ReadHeader(1, 1) && AllocateSamples(this) && ReadRawRaster(this); }
+int PnmLoader::ReadRawGreymap() { return ReadHeader(1, 1) && ReadRawRaster(this); }
 
-int PnmLoader::ReadRawPixmap() { return ReadHeader(1, 3) && AllocateSamples(this) && ReadRawRaster(this); }
+int PnmLoader::ReadRawPixmap() { return ReadHeader(1, 3) && ReadRawRaster(this); }
 
 void PnmLoader::ReleaseSamples()
 {
-    free(samples);
+    if (!samplesInFile) free(samples);
     samples = nullptr;
+    samplesInFile = 0;
 }
 
 namespace {
@@ -231,16 +245,18 @@ void FillFromBits(unsigned char* pixels, const unsigned char* bits, uint32_t wid
 void FillPixels(int kind, unsigned char* pixels, const unsigned char* samples, uint32_t width, uint32_t height)
 {
     uint32_t count = width * height;
-    if (kind == 4) return FillFromBits(pixels, samples, width, height);
-    for (uint32_t k = 0; k < count; ++k, pixels += 4) {
-        if (kind == 1) {
+    if (kind == 4) {
+        FillFromBits(pixels, samples, width, height);
+    } else if (kind == 1) {
+        for (uint32_t k = 0; k < count; ++k, pixels += 4) {
             unsigned char v = samples[k] == 0 ? 255 : 0;
             PutPixel(pixels, v, v, v);
-        } else if (kind == 3 || kind == 6) {
-            PutPixel(pixels, samples[3 * k], samples[3 * k + 1], samples[3 * k + 2]);
-        } else {
-            PutPixel(pixels, samples[k], samples[k], samples[k]);
         }
+    } else if (kind == 3 || kind == 6) {
+        for (uint32_t k = 0; k < count; ++k, pixels += 4)
+            PutPixel(pixels, samples[3 * k], samples[3 * k + 1], samples[3 * k + 2]);
+    } else {
+        for (uint32_t k = 0; k < count; ++k, pixels += 4) PutPixel(pixels, samples[k], samples[k], samples[k]);
     }
 }
 

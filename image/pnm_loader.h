@@ -14,6 +14,7 @@ struct PnmLoader : FileBuffer {
     int32_t height;
     uint32_t sampleCount;
     unsigned char* samples;
+    int32_t samplesInFile;  // 1 when samples is a raw raster inside the file bytes
 
     PnmLoader();
     ~PnmLoader();
