@@ -4,6 +4,7 @@
 import argparse
 import filecmp
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -135,6 +136,8 @@ def scenario_generate(ctx, display):
         settle()
         x, y, w, h = app.geometry(window)
         expect((w, h) == (512, 512), "client area %dx%d" % (w, h))
+        icons = gui.run(["xprop", "-id", window, "_NET_WM_ICON"], env=app.env)
+        expect("Icon (32 x 32)" in icons and "Icon (16 x 16)" in icons, "icon 103 in both sizes")
         reference = os.path.join(ctx.tmp, "cli.bmp")
         ctx.cli_generate(reference)
         expect(filecmp.cmp(out, reference, shallow=False), "BMP equals lumivex-cli's")
@@ -348,14 +351,16 @@ def scenario_pickers(ctx, display):
     try:
         # Change File reads the other face fields and the clamped numbers first.
         app.set_field("width", "0")
-        app.set_field("tessellation", "5000")
+        app.set_field("tessellation", "999999")
         app.set_field("back", "typed_back.tga")
         app.click("front_pick")
         app.pick_file("Change File", ctx.sample(0))
         expect(app.read_field("front") == ctx.sample(0), "front picked")
         expect(app.read_field("back") == "typed_back.tga", "typed Back survives")
         expect(app.read_field("width") == "512", "width 0 becomes 512")
-        expect(app.read_field("tessellation") == "1000", "tessellation capped and shown")
+        with open(os.path.join(ctx.args.source, "app", "output_options.h")) as f:
+            cap = re.search(r"MaxTessellation = (\d+)", f.read()).group(1)
+        expect(app.read_field("tessellation") == cap, "tessellation capped at %s and shown" % cap)
 
         # The next face picker opens where the last one left: a bare name is found there.
         app.click("back_pick")
