@@ -1,5 +1,7 @@
 // Pixel formats on window DCs: the closest format to each request, set once,
 // and every failure reported instead of passed on.
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <GL/glx.h>
 #include <string.h>
 
@@ -105,6 +107,33 @@ static void CheckRequest(const FormatRequest& r)
     DestroyWindow(window);
 }
 
+// The colour the X server holds at the window's x, y, read on a connection
+// of its own.
+static unsigned long ServerPixel(HWND window, int x, int y)
+{
+    Display* display = XOpenDisplay(nullptr);
+    Window target = fl_xid(AsUiWindow(window)->widget->as_window());
+    XImage* image = XGetImage(display, target, x, y, 1, 1, AllPlanes, ZPixmap);
+    unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0xFFFFFFFFul;
+    if (image) XDestroyImage(image);
+    XCloseDisplay(display);
+    return pixel & 0xFFFFFF;
+}
+
+// PatBlt on a window DC paints the client area with the selected brush.
+static void CheckPatBlt(HWND window, HDC dc)
+{
+    HBRUSH green = CreateSolidBrush(RGB(10, 200, 30));
+    HGDIOBJ previous = SelectObject(dc, green);
+    PROBE_CHECK(PatBlt(dc, 0, 0, 64, 64, PATCOPY), "PatBlt with a brush");
+    PROBE_CHECK(ServerPixel(window, 40, 40) == 0x0AC81Eul, "the window shows %06lx", ServerPixel(window, 40, 40));
+    PROBE_CHECK(PatBlt(dc, 8, 8, 16, 16, BLACKNESS), "PatBlt black");
+    PROBE_CHECK(ServerPixel(window, 12, 12) == 0 && ServerPixel(window, 40, 40) == 0x0AC81Eul,
+                "black only where asked: %06lx", ServerPixel(window, 12, 12));
+    SelectObject(dc, previous);
+    DeleteObject(green);
+}
+
 static void CheckFailures(void)
 {
     HWND window = MakeWindow();
@@ -126,6 +155,7 @@ static void CheckFailures(void)
     PROBE_CHECK(!SwapBuffers(dc), "no swap while there is nothing to show");
     ShowWindow(window, SW_SHOW);
     PROBE_CHECK(SwapBuffers(dc), "the context binds once the window shows");
+    CheckPatBlt(window, dc);
     ShowWindow(window, SW_HIDE);
     PROBE_CHECK(!SwapBuffers(dc), "no swap while hidden");
     wglDeleteContext(context);
