@@ -50,6 +50,26 @@ int DataCanFill(const FileBuffer& file, const TgaHeader& h, uint64_t pixelCount)
     return pixelCount <= available / (1 + bytesPerPixel) * 128;
 }
 
+// The table of pixel encodings; b holds Depth / 8 bytes. The depth is a
+// template argument so that each decoding loop is built for one depth.
+template <int Depth>
+inline void ConvertPixel(const unsigned char* b, uint8_t* rgba)
+{
+    if (Depth == 16) {
+        // A plain shift, no bit replication: full intensity is 248. Bit 15 is ignored.
+        uint32_t v = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
+        rgba[0] = (uint8_t)(((v >> 10) & 31) << 3);
+        rgba[1] = (uint8_t)(((v >> 5) & 31) << 3);
+        rgba[2] = (uint8_t)((v & 31) << 3);
+        rgba[3] = 255;
+        return;
+    }
+    rgba[0] = b[2];
+    rgba[1] = b[1];
+    rgba[2] = b[0];
+    rgba[3] = Depth == 32 ? b[3] : 255;
+}
+
 inline void StorePixel(unsigned char* out, const uint8_t* rgba)
 {
     out[0] = rgba[0];
@@ -58,35 +78,67 @@ inline void StorePixel(unsigned char* out, const uint8_t* rgba)
     out[3] = 255;  // the file's alpha is read but never kept
 }
 
-int DecodeRaw(TgaLoader* file, uint8_t depth, unsigned char* pixels, uint32_t byteSize)
+// All pixels in one read: a file that ends early fails before any is stored.
+template <int Depth>
+int DecodeRaw(TgaLoader* file, unsigned char* pixels, uint32_t byteSize)
 {
-    uint8_t rgba[4];
-    for (uint32_t i = 0; i < byteSize; i += 4) {
-        if (!file->ReadPixel(depth, rgba)) return 0;
+    const uint32_t bytesPerPixel = Depth / 8;
+    const unsigned char* source = file->ReadBytes(byteSize / 4 * bytesPerPixel);
+    if (!source) return 0;
+    uint8_t rgba[4] = {0, 0, 0, 255};
+    for (uint32_t i = 0; i < byteSize; i += 4, source += bytesPerPixel) {
+        ConvertPixel<Depth>(source, rgba);
         StorePixel(pixels + i, rgba);
     }
     return 1;
 }
 
-// Packets run on across row ends; one that would pass the last pixel fails.
-int DecodeRle(TgaLoader* file, uint8_t depth, unsigned char* pixels, uint32_t byteSize)
+// Packets run on across row ends; one that would pass the last pixel fails,
+// and so does a packet cut off by the end of the file. Walks the buffer in
+// place with every step bounded by what is left of it.
+template <int Depth>
+int DecodeRle(TgaLoader* file, unsigned char* pixels, uint32_t byteSize)
 {
-    uint8_t rgba[4];
+    if (file->position > file->size) return 0;
+    const unsigned char* s = file->data + file->position;
+    const size_t n = file->size - file->position, bytesPerPixel = Depth / 8;
+    size_t p = 0;
+    uint8_t rgba[4] = {0, 0, 0, 255};
     uint32_t i = 0;
     while (i < byteSize) {
-        uint8_t packet;
-        if (!file->ReadU8(&packet)) return 0;
-        uint32_t count = (packet & 0x7Fu) + 1;
-        int isRun = (packet & 0x80) != 0;
-        if (isRun && !file->ReadPixel(depth, rgba)) return 0;
+        if (p >= n) return 0;
+        const unsigned char packet = s[p++];
+        const uint32_t count = (packet & 0x7Fu) + 1;
+        const int isRun = (packet & 0x80) != 0;
+        if (isRun) {
+            if (n - p < bytesPerPixel) return 0;
+            ConvertPixel<Depth>(s + p, rgba);
+            p += bytesPerPixel;
+        }
         for (uint32_t k = 0; k < count; ++k) {
-            if (!isRun && !file->ReadPixel(depth, rgba)) return 0;
+            if (!isRun) {
+                if (n - p < bytesPerPixel) return 0;
+                ConvertPixel<Depth>(s + p, rgba);
+                p += bytesPerPixel;
+            }
             if (i >= byteSize) return 0;
             StorePixel(pixels + i, rgba);
             i += 4;
         }
     }
+    file->position += (uint32_t)p;
     return 1;
+}
+
+int DecodePixels(TgaLoader* file, const TgaHeader& h, unsigned char* pixels, uint32_t byteSize)
+{
+    const int raw = h.imageType == kTypeRaw;
+    switch (h.depth) {
+    case 16: return raw ? DecodeRaw<16>(file, pixels, byteSize) : DecodeRle<16>(file, pixels, byteSize);
+    case 24: return raw ? DecodeRaw<24>(file, pixels, byteSize) : DecodeRle<24>(file, pixels, byteSize);
+    case 32: return raw ? DecodeRaw<32>(file, pixels, byteSize) : DecodeRle<32>(file, pixels, byteSize);
+    default: return 0;
+    }
 }
 
 int DecodeImage(TgaLoader* file, ImageRecord* record)
@@ -106,8 +158,7 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
     if (record->byteSize == 0) return 1;
     record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
     if (!record->pixels) return 0;
-    if (h.imageType == kTypeRaw) return DecodeRaw(file, h.depth, record->pixels, record->byteSize);
-    return DecodeRle(file, h.depth, record->pixels, record->byteSize);
+    return DecodePixels(file, h, record->pixels, record->byteSize);
 }
 
 }  // namespace
@@ -117,19 +168,12 @@ int TgaLoader::ReadPixel(uint8_t depth, uint8_t* rgba)
     if (depth != 16 && depth != 24 && depth != 32) return 0;
     const unsigned char* b = ReadBytes(depth / 8u);
     if (!b) return 0;
-    if (depth == 16) {
-        // A plain shift, no bit replication: full intensity is 248. Bit 15 is ignored.
-        uint32_t v = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
-        rgba[0] = (uint8_t)(((v >> 10) & 31) << 3);
-        rgba[1] = (uint8_t)(((v >> 5) & 31) << 3);
-        rgba[2] = (uint8_t)((v & 31) << 3);
-        rgba[3] = 255;
-        return 1;
-    }
-    rgba[0] = b[2];
-    rgba[1] = b[1];
-    rgba[2] = b[0];
-    rgba[3] = depth == 32 ? b[3] : 255;
+    if (depth == 16)
+        ConvertPixel<16>(b, rgba);
+    else if (depth == 24)
+        ConvertPixel<24>(b, rgba);
+    else
+        ConvertPixel<32>(b, rgba);
     return 1;
 }
 
