@@ -1,0 +1,99 @@
+#include "platform/linux/ui_dialog_widgets.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include "platform/linux/ui_dialog.h"
+#include "resources/dialog_templates.h"
+
+DialogWindow::DialogWindow(int w, int h, DialogState* dialogState)
+    : Fl_Double_Window(w, h), state(dialogState)
+{
+}
+
+static int IsInputEvent(int event)
+{
+    switch (event) {
+    case FL_PUSH: case FL_RELEASE: case FL_DRAG: case FL_MOUSEWHEEL: case FL_KEYBOARD:
+    case FL_KEYUP: case FL_SHORTCUT: case FL_FOCUS: case FL_DND_ENTER: case FL_DND_DRAG:
+    case FL_DND_RELEASE: case FL_PASTE:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The command Enter gives: the focused push button's, else the default one's.
+static void PostEnterCommand(DialogState* state)
+{
+    DialogItem* target = UiDialogItemOfWidget(state, Fl::focus());
+    if (!target || target->controlClass != DIALOG_CLASS_BUTTON ||
+        ((target->style & BS_TYPEMASK) != BS_PUSHBUTTON &&
+         (target->style & BS_TYPEMASK) != BS_DEFPUSHBUTTON)) {
+        target = UiDialogItem(state->handle, state->defaultId);
+    }
+    int id = target ? target->id : state->defaultId;
+    HWND control = target ? target->handle : 0;
+    UiPostMessage(state->handle, WM_COMMAND, (WPARAM)(WORD)id, (LPARAM)control);
+}
+
+// FLTK offers a shortcut to the window under the mouse first; only keys typed
+// while this dialog has the focus are its own.
+static int HasKeyboardFocus(const Fl_Window* window)
+{
+    const Fl_Widget* focus = Fl::focus();
+    return focus && (focus == window || focus->window() == window);
+}
+
+int DialogWindow::handle(int event)
+{
+    if (event == FL_SHORTCUT && !HasKeyboardFocus(this)) return 0;
+    if (state && state->disableCount > 0 && IsInputEvent(event)) return event != FL_FOCUS;
+    if (event == FL_SHORTCUT && state &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
+        !(Fl::event_state() & (FL_ALT | FL_CTRL | FL_META))) {
+        PostEnterCommand(state);
+        return 1;
+    }
+    return Fl_Double_Window::handle(event);
+}
+
+DefaultPushButton::DefaultPushButton(int x, int y, int w, int h) : Fl_Button(x, y, w, h)
+{
+}
+
+void DefaultPushButton::draw()
+{
+    // Draw the button one pixel inside and frame it, as the default button is.
+    int savedX = x(), savedY = y(), savedW = w(), savedH = h();
+    resize(savedX + 1, savedY + 1, savedW - 2, savedH - 2);
+    Fl_Button::draw();
+    resize(savedX, savedY, savedW, savedH);
+    fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
+    fl_rect(savedX, savedY, savedW, savedH);
+}
+
+GroupBoxFrame::GroupBoxFrame(int x, int y, int w, int h) : Fl_Widget(x, y, w, h)
+{
+    box(FL_NO_BOX);
+}
+
+void GroupBoxFrame::draw()
+{
+    fl_font(labelfont(), labelsize());
+    int textHeight = fl_height();
+    int top = y() + textHeight / 2;
+    draw_box(FL_ENGRAVED_FRAME, x(), top, w(), h() - (top - y()), color());
+    const char* text = label();
+    if (!text || !text[0]) return;
+    int inset = labelsize() * 3 / 5;
+    int textWidth = 0, unusedHeight = 0;
+    measure_label(textWidth, unusedHeight);
+    int boxWidth = textWidth + 4;
+    if (boxWidth > w() - 2 * inset) boxWidth = w() - 2 * inset;
+    if (boxWidth <= 0) return;
+    fl_color(color());
+    fl_rectf(x() + inset, y(), boxWidth, textHeight);
+    draw_label(x() + inset + 2, y(), boxWidth - 4, textHeight,
+               (Fl_Align)(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP));
+}
