@@ -356,6 +356,8 @@ TEST(PsdLoader, HostileSizesFailBeforeAnythingImageSizedIsAllocated)
         {"an RLE stream too short to fill 20000 x 20000", 3, 20000, 20000, 1, Bytes(3 * 20000 * 2 + 64, 0x81)},
         {"one row of 2^24 columns from two stream bytes", 1, 1u << 24, 1, 1, {0, 0, 0x81, 1}},
         {"compression 2 with no data for 16384 x 16384", 4, 16384, 16384, 2, {}},
+        {"compression 2 with no data at all, even for 1 x 1", 3, 1, 1, 2, {}},
+        {"compression 3 with less than a deflate stream could expand to", 1, 2000, 1033, 3, Bytes(2000, 0)},
         {"pixel bytes beyond 32 bits", 1, 65536, 65536, 0, {}},
         {"all planes together beyond 32 bits", 17, 16384, 16384, 0, {}},
         {"a stride beyond the signed 32-bit field", 1, 1u << 29, 1, 0, {}},
