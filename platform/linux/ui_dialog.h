@@ -61,3 +61,7 @@ void UiEnableDialog(HWND dialog, int enable);
 void UiFocusWindow(Fl_Window* window);
 // The image of embedded bitmap `id` as an FLTK image, or null.
 Fl_RGB_Image* UiLoadResourceBitmap(int id);
+
+// A Windows filter list ("Desc\0*.a;*.b\0...\0\0") in the chooser's form
+// ("Desc\t*.{a,b}\n..."), with the number of entries.
+std::string UiPickerFilter(const char* list, int* entries);

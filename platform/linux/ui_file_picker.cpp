@@ -80,16 +80,20 @@ static std::string FilterName(const char* description)
     return name + " ";
 }
 
-// "*.bmp;*.tga" becomes "{*.bmp,*.tga}"; "*.*" matches every name, as on Windows.
+// "*.bmp;*.tga" becomes "*.{bmp,tga}" (or "{a*,*.b}" for other shapes);
+// "*.*" matches every name, as on Windows.
 static std::string FilterPattern(const char* patterns)
 {
-    std::string out, piece;
-    int count = 0;
+    std::string whole, extensions, piece;
+    int count = 0, allExtensions = 1;
     for (const char* p = patterns;; ++p) {
         if (*p == ';' || *p == 0) {
             if (piece == "*.*") piece = "*";
             if (!piece.empty()) {
-                out += (count++ ? "," : "") + piece;
+                whole += (count ? "," : "") + piece;
+                extensions += (count ? "," : "") + piece.substr(piece.size() > 2 ? 2 : 0);
+                if (piece.compare(0, 2, "*.") != 0 || piece.size() < 3) allExtensions = 0;
+                ++count;
             }
             piece.clear();
             if (*p == 0) break;
@@ -98,11 +102,11 @@ static std::string FilterPattern(const char* patterns)
         }
     }
     if (count == 0) return "*";
-    return count == 1 ? out : "{" + out + "}";
+    if (count == 1) return whole;
+    return allExtensions ? "*.{" + extensions + "}" : "{" + whole + "}";
 }
 
-// Windows' "Desc\0pattern\0...\0\0" list as FLTK's "Desc\tpattern\n..." form.
-static std::string ConvertFilter(const char* list, int* entries)
+std::string UiPickerFilter(const char* list, int* entries)
 {
     std::string out;
     *entries = 0;
@@ -133,7 +137,7 @@ static void SetupChooser(Fl_Native_File_Chooser* chooser, const OPENFILENAMEA* o
     chooser->options(Fl_Native_File_Chooser::NO_OPTIONS);
     chooser->title(ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open"));
     int entries = 0;
-    std::string filter = ConvertFilter(ofn->lpstrFilter, &entries);
+    std::string filter = UiPickerFilter(ofn->lpstrFilter, &entries);
     if (entries > 0) {
         chooser->filter(filter.c_str());
         int index = (int)ofn->nFilterIndex - 1;

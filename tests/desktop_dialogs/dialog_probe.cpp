@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_windows.h"
 #include "resources/dialog_templates.h"
 
@@ -334,6 +335,31 @@ static const PickerCase pickerCases[] = {
      0, 0, 0},
 };
 
+// Windows filter lists in the chooser's syntax: the description without its
+// own pattern note (FLTK adds one) and free of menu markup, patterns joined.
+static void RunFilterCase(void)
+{
+    struct { const char* list; const char* expected; int entries; } cases[] = {
+        {openFilter,
+         "Supported files \t*.{bmp,tga,pcx,psd,dds,ppm,pgm,pbm}\nBitmap files \t*.bmp\n"
+         "Targa files \t*.tga\nAll files \t*", 4},
+        {"Mixed\0a*;*.b\0", "Mixed \t{a*,*.b}", 1},
+        {"Any (*.*)\0*.*;*.bmp\0", "Any \t{*,*.bmp}", 1},
+        {"a/b&c_d\0*.x\0", "a b c_d \t*.x", 1},
+        {"No pattern\0\0", "", 0},  // a description without pattern ends the list
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        int entries = -1;
+        std::string filter = UiPickerFilter(c.list, &entries);
+        CHECK(filter == c.expected);
+        CHECK(entries == c.entries);
+        if (filter != c.expected) fprintf(stderr, "got \"%s\"\n", filter.c_str());
+    }
+    int entries = -1;
+    CHECK(UiPickerFilter(0, &entries).empty() && entries == 0);
+}
+
 static std::string MakeFolder(void)
 {
     std::string pattern = (outDir.empty() ? std::string("/tmp") : outDir) + "/pick.XXXXXX";
@@ -418,6 +444,7 @@ int main(int argc, char** argv)
     const char* name = argv[1];
     int known = 1;
     if (strcmp(name, "text") == 0) RunTextCase();
+    else if (strcmp(name, "filters") == 0) RunFilterCase();
     else if (strcmp(name, "close_box") == 0) RunCloseBoxCase();
     else if (!RunKeysCase(name)) {
         known = 0;

@@ -8,7 +8,7 @@ if(TARGET lumivex_desktop)
   set(LUMIVEX_DIALOG_CASES
     text close_box enter escape enter_on_quit typed_width checkbox_keys mouse
     about_modal about_escape
-    open open_cancel open_small_buffer save_default_extension save_overwrite_yes
+    filters open open_cancel open_small_buffer save_default_extension save_overwrite_yes
     save_overwrite_no)
   foreach(dialog_case ${LUMIVEX_DIALOG_CASES})
     add_test(NAME desktop_dialogs.${dialog_case}
