@@ -97,12 +97,11 @@ static DialogItem* FirstTabStop(DialogState* state)
 
 // Hands control back to the owner before the dialog disappears, so the
 // focus has a window to go to; runs once per dialog.
-static void FinishDialog(HWND dialog, DialogState* state)
+static void FinishDialog(DialogState* state)
 {
-    UiWindow* record = AsUiWindow(dialog);
-    if (!record || !state->running) return;
+    if (!state->running) return;
     state->running = 0;
-    HWND owner = record->parent;
+    HWND owner = state->owner;
     UiEnableDialog(owner, 1);
     state->window->hide();
     UiFocusWindow(ShownWindowOf(owner));
@@ -128,6 +127,7 @@ static HWND CreateDialogRecord(const DialogTemplate* t, HWND owner, DLGPROC proc
         return 0;
     }
     state->handle = dialog;
+    state->owner = owner;
     record->dialogProc = proc;  // the queue applies the dialog manager's defaults
     record->parent = owner;
     record->style = t->style;
@@ -141,17 +141,18 @@ static HWND CreateDialogRecord(const DialogTemplate* t, HWND owner, DLGPROC proc
     return dialog;
 }
 
-static void RunDialog(HWND dialog, DialogState* state, HWND owner, DialogItem* focus)
+// `record` stays readable after DestroyWindow (records are never freed), which
+// ends the loop as EndDialog does.
+static void RunDialog(UiWindow* record, DialogState* state, DialogItem* focus)
 {
-    UiWindow* record = AsUiWindow(dialog);
-    UiEnableDialog(owner, 0);
+    UiEnableDialog(state->owner, 0);
     state->running = 1;
     state->window->show();
     if (focus) focus->widget->take_focus();
     UiFocusWindow(state->window);
     while (!record->dialogEnded && UiModalStep()) {
     }
-    FinishDialog(dialog, state);
+    FinishDialog(state);
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
@@ -164,15 +165,15 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent,
     DialogState* state = 0;
     HWND dialog = CreateDialogRecord(t, parent, dialogProc, &state);
     if (!dialog) return -1;
+    UiWindow* record = AsUiWindow(dialog);
     PlaceDialog(state->window, parent);
     DialogItem* first = FirstTabStop(state);
     LRESULT setFocus = UiSendMessage(dialog, WM_INITDIALOG, (WPARAM)(first ? first->handle : 0),
                                      initParam);
-    UiWindow* record = AsUiWindow(dialog);
-    if (record && !record->dialogEnded) RunDialog(dialog, state, parent, setFocus ? first : 0);
-    record = AsUiWindow(dialog);
-    INT_PTR result = (record && record->dialogEnded) ? record->dialogResult : 0;
-    if (record) UiSendMessage(dialog, WM_DESTROY, 0, 0);
+    if (AsUiWindow(dialog) && !record->dialogEnded) RunDialog(record, state, setFocus ? first : 0);
+    FinishDialog(state);
+    INT_PTR result = record->dialogEnded ? record->dialogResult : 0;
+    if (AsUiWindow(dialog)) UiSendMessage(dialog, WM_DESTROY, 0, 0);
     FreeDialog(dialog, state);
     return result;
 }
@@ -184,6 +185,6 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     UiWindow* record = AsUiWindow(dialog);
     record->dialogResult = result;
     record->dialogEnded = 1;
-    FinishDialog(dialog, state);
+    FinishDialog(state);
     return TRUE;
 }

@@ -26,6 +26,7 @@ enum { DIALOG_STATE_TAG = 0x474C4444 };  // "DDLG"
 struct DialogState {
     uint32_t tag;
     HWND handle;
+    HWND owner;
     Fl_Window* window;
     std::vector<DialogItem> items;
     int defaultId;     // the BS_DEFPUSHBUTTON control, IDOK when there is none

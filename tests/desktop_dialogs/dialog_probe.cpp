@@ -199,6 +199,14 @@ static INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return FALSE;
 }
 
+// Destroyed instead of ended: the loop must stop and the owner come back.
+static INT_PTR CALLBACK DestroyedAboutProc(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) UiPostMessage(dialog, WM_USER, 0, 0);
+    if (message == WM_USER) CHECK(DestroyWindow(dialog));
+    return message == WM_INITDIALOG || message == WM_USER;
+}
+
 static INT_PTR CALLBACK KeysDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
@@ -226,6 +234,10 @@ static INT_PTR CALLBACK KeysDialogProc(HWND dialog, UINT message, WPARAM wParam,
     case 1011:
         seen.push_back((SendDlgItemMessageA(dialog, 1011, BM_GETSTATE, 0, 0) & 1) ? CHECKBOX_SET
                                                                                   : CHECKBOX_CLEAR);
+        break;
+    case 3:
+        seen.push_back(ABOUT_RESULT_BASE + (int)DialogBoxParamA(0, MAKEINTRESOURCEA(IDD_ABOUT_BOX),
+                                                                dialog, DestroyedAboutProc, 0));
         break;
     case 11:
         seen.push_back(ABOUT_RESULT_BASE + (int)DialogBoxParamA(0, MAKEINTRESOURCEA(IDD_ABOUT_BOX),
@@ -266,6 +278,9 @@ static const KeysCase keysCases[] = {
      " focused_is $main; xdotool key Escape",
      // The focus comes back to "About", so Enter opens the box again.
      {11, ABOUT_RESULT_BASE + 2, 11, ABOUT_RESULT_BASE + 1, 2}, 0},
+    {"about_destroyed",
+     "focus $main; xdotool key Tab Tab Return; gone '^About$'; focused_is $main;"
+     " xdotool key Escape", {3, ABOUT_RESULT_BASE, 2}, 0},
 };
 
 static int RunKeysCase(const char* name)
