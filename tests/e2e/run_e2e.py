@@ -84,8 +84,18 @@ def set_faces(app, paths):
         app.set_field(face, path)
 
 
-def output_window(app, path, width, height):
-    return app.wait_window("^%s - %d x %d$" % (path.replace(".", r"\.").replace("+", r"\+"), width, height))
+def output_window(app, path, width, height, written=True):
+    """The output window once its caption shows; with written, also once the BMP of
+    that size is on disk (the caption is set before the file is written)."""
+    window = app.wait_window("^%s - %d x %d$" % (path.replace(".", r"\.").replace("+", r"\+"), width, height))
+    if written:
+        size = 54 + (width * 3 + 3) // 4 * 4 * height
+        deadline = time.time() + 60
+        while not (os.path.exists(path) and os.path.getsize(path) == size):
+            if time.time() > deadline:
+                raise gui.GuiError("%s was not written at %d x %d" % (path, width, height))
+            time.sleep(0.05)
+    return window
 
 
 def client_shot(app, window, name):
@@ -290,7 +300,7 @@ def scenario_errors(ctx, display):
         ctx.clear_drawn_text()
         app.click("generate")
         expect_message(ctx, app, "Error", ["Could not write output file:", unwritable])
-        output_window(app, unwritable, 512, 512)
+        output_window(app, unwritable, 512, 512, written=False)
         with open(existing, "rb") as f:
             expect(f.read() == b"left as it was", "existing file untouched")
         if os.geteuid() != 0:
