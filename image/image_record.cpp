@@ -18,41 +18,45 @@ void ReleasePixels(ImageRecord* record)
     record->pixels = nullptr;
 }
 
-// Works from a copy of the whole image, so a failed allocation leaves the
-// caller's rows exactly as they were.
-static unsigned char* CopyImage(const unsigned char* data, uint32_t rowBytes, uint32_t rowCount)
+// Swaps two rows through a small buffer on the stack: the flip works in
+// place, needs no allocation and so cannot fail for want of memory.
+static void SwapRows(unsigned char* a, unsigned char* b, size_t rowBytes)
 {
-    if ((uint64_t)rowBytes * rowCount > SIZE_MAX) return nullptr;
-    size_t total = (size_t)rowBytes * rowCount;
-    unsigned char* copy = static_cast<unsigned char*>(malloc(total));
-    if (copy) memcpy(copy, data, total);
-    return copy;
+    unsigned char chunk[4096];
+    for (size_t done = 0; done < rowBytes; done += sizeof chunk) {
+        size_t n = rowBytes - done < sizeof chunk ? rowBytes - done : sizeof chunk;
+        memcpy(chunk, a + done, n);
+        memcpy(a + done, b + done, n);
+        memcpy(b + done, chunk, n);
+    }
 }
 
 int FlipRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount)
 {
     if (!data || rowBytes == 0 || rowCount == 0) return 0;
-    unsigned char* copy = CopyImage(data, rowBytes, rowCount);
-    if (!copy) return 0;
-    for (uint32_t i = 0; i < rowCount; ++i)
-        memcpy(data + (size_t)(rowCount - 1 - i) * rowBytes, copy + (size_t)i * rowBytes, rowBytes);
-    free(copy);
+    for (uint32_t top = 0, bottom = rowCount - 1; top < bottom; ++top, --bottom)
+        SwapRows(data + (size_t)top * rowBytes, data + (size_t)bottom * rowBytes, rowBytes);
     return 1;
 }
 
+// Pixels move as whole 4-byte units, exchanged from both ends of the row
+// towards its middle; bytes after the last whole pixel stay where they are.
 int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount)
 {
     if (!data || rowBytes == 0 || rowCount == 0) return 0;
     uint32_t n = rowBytes / 4;
     if (n == 0) return 0;
-    unsigned char* copy = CopyImage(data, rowBytes, rowCount);
-    if (!copy) return 0;
     for (uint32_t r = 0; r < rowCount; ++r) {
-        unsigned char* row = data + (size_t)r * rowBytes;
-        const unsigned char* source = copy + (size_t)r * rowBytes;
-        for (uint32_t j = 0; j < n; ++j) memcpy(row + 4 * (size_t)j, source + 4 * (size_t)(n - 1 - j), 4);
+        unsigned char* left = data + (size_t)r * rowBytes;
+        unsigned char* right = left + 4 * (size_t)(n - 1);
+        for (; left < right; left += 4, right -= 4) {
+            uint32_t a, b;
+            memcpy(&a, left, 4);
+            memcpy(&b, right, 4);
+            memcpy(left, &b, 4);
+            memcpy(right, &a, 4);
+        }
     }
-    free(copy);
     return 1;
 }
 
