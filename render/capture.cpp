@@ -7,39 +7,62 @@
 #include <string.h>
 
 #include "render/render_pass.h"
+#include "render/stage_timings.h"
 
-// Blue, green, red per pixel; rows keep the GL's bottom-up order, which is
-// also the bitmap's, and each row is padded with zeros to a multiple of 4.
-static void ConvertRows(const unsigned char* rgb, unsigned char* bgr, size_t width, size_t height,
-                        size_t rowSize)
+#ifndef GL_BGR_EXT
+#define GL_BGR_EXT 0x80E0
+#endif
+
+// GL_BGR_EXT (GL_EXT_bgra, core from 1.2) lets the GL write the bitmap's own
+// byte order; a plain 1.1 GL is read as RGB and swapped in place.
+static int ReadsBgr(void)
 {
-    memset(bgr, 0, rowSize * height);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version && version[0] >= '1' && version[0] <= '9' && version[1] == '.') {
+        if (version[0] > '1' || (version[2] >= '2' && version[2] <= '9')) return 1;
+    }
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && strstr(extensions, "GL_EXT_bgra") != nullptr;
+}
+
+// Blue, green, red per pixel in rows of rowSize bytes whose last bytes are
+// zero: the layout of the bitmap, written straight into its memory.
+static void FinishRows(unsigned char* bits, size_t width, size_t height, size_t rowSize, int swapRedBlue)
+{
     for (size_t r = 0; r < height; ++r) {
-        const unsigned char* source = rgb + r * 3 * width;
-        unsigned char* target = bgr + r * rowSize;
-        for (size_t x = 0; x < width; ++x) {
-            target[3 * x] = source[3 * x + 2];
-            target[3 * x + 1] = source[3 * x + 1];
-            target[3 * x + 2] = source[3 * x];
-        }
+        unsigned char* row = bits + r * rowSize;
+        if (swapRedBlue)
+            for (size_t x = 0; x < width; ++x) {
+                unsigned char red = row[3 * x];
+                row[3 * x] = row[3 * x + 2];
+                row[3 * x + 2] = red;
+            }
+        memset(row + 3 * width, 0, rowSize - 3 * width);
     }
 }
 
 // Two frames are drawn, as the preview would show them; the second is read
 // from the back buffer before it is presented, because a swap need not leave
-// the back buffer as it was drawn.
-static void DrawAndRead(unsigned char* rgb, GLsizei width, GLsizei height)
+// the back buffer as it was drawn. The rows land in the bitmap as the GL
+// packs them: bottom-up, each at a multiple of 4 bytes, like the bitmap's.
+static void DrawAndRead(unsigned char* bits, GLsizei width, GLsizei height, size_t rowSize)
 {
     RenderPass();
+    MarkStage(StageFirstPass);
     DrawSphereMap();
     glFlush();
     glFinish();
+    MarkStage(StageSecondPass);
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    int bgr = ReadsBgr();
+    glReadPixels(0, 0, width, height, bgr ? GL_BGR_EXT : GL_RGB, GL_UNSIGNED_BYTE, bits);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    FinishRows(bits, (size_t)width, (size_t)height, rowSize, !bgr);
     PresentFrame();
+    MarkStage(StageReadBack);
 }
 
 HBITMAP CaptureFrame(void)
@@ -50,25 +73,17 @@ HBITMAP CaptureFrame(void)
     size_t width = (size_t)viewport[2];
     size_t height = (size_t)viewport[3];
     size_t rowSize = (3 * width + 3) & ~(size_t)3;
-    if (width > SIZE_MAX / 3 / height || rowSize > SIZE_MAX / height) return nullptr;
-    unsigned char* rgb = static_cast<unsigned char*>(malloc(3 * width * height));
-    if (!rgb) return nullptr;
-    DrawAndRead(rgb, viewport[2], viewport[3]);
+    if (rowSize > SIZE_MAX / height) return nullptr;
     HBITMAP bitmap = CreateBlankDib(viewport[2], viewport[3]);
-    unsigned char* staging = bitmap ? static_cast<unsigned char*>(malloc(rowSize * height)) : nullptr;
+    if (!bitmap) return nullptr;
     BITMAP description = {};
-    int described = bitmap && GetObjectA(bitmap, sizeof description, &description) && description.bmBits &&
+    int described = GetObjectA(bitmap, sizeof description, &description) && description.bmBits &&
                     description.bmWidth == viewport[2] && description.bmHeight == viewport[3] &&
-                    description.bmBitsPixel == 24;
-    if (!staging || !described) {
-        free(staging);
-        free(rgb);
-        if (bitmap) DeleteObject(bitmap);
+                    description.bmBitsPixel == 24 && (size_t)description.bmWidthBytes == rowSize;
+    if (!described) {
+        DeleteObject(bitmap);
         return nullptr;
     }
-    ConvertRows(rgb, staging, width, height, rowSize);
-    memcpy(description.bmBits, staging, rowSize * height);
-    free(staging);
-    free(rgb);
+    DrawAndRead(static_cast<unsigned char*>(description.bmBits), viewport[2], viewport[3], rowSize);
     return bitmap;
 }
