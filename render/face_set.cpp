@@ -11,6 +11,7 @@
 #include "image/load_image_file.h"
 #include "render/capture.h"
 #include "render/gl_state.h"
+#include "render/stage_timings.h"
 
 ImageRecord faceImages[6] = {};
 uint32_t faceTextures[6] = {};
@@ -71,16 +72,20 @@ int LoadFaceSet(char* message, size_t messageSize)
             return 0;
         }
     }
+    MarkStage(StageLoading);
     PrepareFaces();
+    MarkStage(StagePreparing);
     return 1;
 }
 
 int RenderToFile(void)
 {
     UploadFaceTextures();
+    MarkStage(StageUploading);
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return 0;
     int written = appSettings && WriteBmpFile(appSettings->outputPath, bitmap);
     DeleteObject(bitmap);
+    MarkStage(StageWriting);
     return written;
 }

@@ -11,12 +11,14 @@
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
+#include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 
 static const char* const usage =
     "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
     "                             | --autoload FILE)\n"
-    "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n";
+    "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
+    "                            [--timings]\n";
 
 static void PrintHelp(void)
 {
@@ -31,6 +33,7 @@ static void PrintHelp(void)
         "  --tessellation N   rings and sectors of the disc (default %d, at least %d, at most %d)\n"
         "  --no-fill-corners  leave the corners outside the disc black (default: filled)\n"
         "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
+        "  --timings          print the time of each stage (loading ... writing) to stderr\n"
         "  --help             this text\n\n"
         "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
         (int)DefaultOutputSize, (int)MaxOutputSize, (int)DefaultTessellation, (int)MinTessellation,
@@ -107,6 +110,7 @@ struct GenerateArguments {
     int32_t width, height, tessellation;
     int fillCorners;
     const char* output;
+    int timings;
 };
 
 static const char* const faceOptions[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
@@ -115,11 +119,15 @@ static const char* const faceOptions[6] = {"--front", "--back", "--left", "--rig
 static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 {
     *out =
-        GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr};
+        GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr, 0};
     for (int i = 0; i < argc; ++i) {
         const char* option = argv[i];
         if (strcmp(option, "--no-fill-corners") == 0) {
             out->fillCorners = 0;
+            continue;
+        }
+        if (strcmp(option, "--timings") == 0) {
+            out->timings = 1;
             continue;
         }
         if (i + 1 >= argc)
@@ -181,13 +189,28 @@ static int Generate(void)
         fprintf(stderr, "lumivex-cli: %s\n", message);
         return 1;
     }
+    MarkStage(StageOpening);
     int written = RenderToFile();
     CloseHeadlessOutput();
+    MarkStage(StageClosing);
     if (!written) {
         fprintf(stderr, "lumivex-cli: cannot write %s\n", appSettings->outputPath);
         return 1;
     }
     return 0;
+}
+
+// The stages in the order they ran, then their sum.
+static void PrintTimings(void)
+{
+    double total = 0.0;
+    fprintf(stderr, "stage          ms\n");
+    for (int stage = 0; stage < TimedStageCount; ++stage) {
+        double ms = stageTimings.seconds[stage] * 1000.0;
+        total += ms;
+        fprintf(stderr, "%-12s %7.1f\n", StageName((TimedStage)stage), ms);
+    }
+    fprintf(stderr, "%-12s %7.1f\n", "total", total);
 }
 
 int RunGenerate(int argc, char** argv)
@@ -204,7 +227,12 @@ int RunGenerate(int argc, char** argv)
     appSettings = &settings;
     int code = ApplyArguments(args);
     if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
-    if (code == 0) code = Generate();
+    if (code == 0) {
+        if (args.timings) StartStageTimings();
+        code = Generate();
+        if (args.timings) PrintTimings();
+        stageTimings.enabled = 0;
+    }
     appSettings = nullptr;
     return code;
 }

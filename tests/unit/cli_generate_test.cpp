@@ -211,13 +211,26 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
     EXPECT_NE(stat((dir + "/Untitled.bmp").c_str(), &info), 0);
 }
 
+TEST_F(CliGenerateTest, TimingsNameEveryStageAndLeaveTheFileAsItWas)
+{
+    std::string args = WriteGradientSet(32, 32);
+    ASSERT_EQ(Generate(args + "--size 100x60 -o plain.bmp").code, 0);
+    CliRun timed = Generate(args + "--size 100x60 --timings -o timed.bmp");
+    ASSERT_EQ(timed.code, 0) << timed.err;
+    EXPECT_TRUE(Slurp(dir + "/plain.bmp") == Slurp(dir + "/timed.bmp"));
+    for (const char* stage : {"loading", "preparing", "opening GL", "uploading", "first pass", "second pass",
+                              "read-back", "writing", "closing GL", "total"})
+        EXPECT_NE(timed.err.find(stage), std::string::npos) << stage << "\n" << timed.err;
+    EXPECT_EQ(timed.out, "");
+}
+
 TEST_F(CliGenerateTest, HelpListsEveryOption)
 {
     CliRun run = Generate("--help");
     EXPECT_EQ(run.code, 0);
     for (const char* option :
          {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
-          "--tessellation", "--no-fill-corners", "-o", "512x512", "150", "Untitled.bmp"})
+          "--tessellation", "--no-fill-corners", "-o", "--timings", "512x512", "150", "Untitled.bmp"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

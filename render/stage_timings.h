@@ -1,0 +1,30 @@
+// Wall time of each stage of a generation, kept only when a caller asks for it
+// (lumivex-cli generate --timings); otherwise every mark returns at once.
+#pragma once
+
+enum TimedStage {
+    StageLoading,
+    StagePreparing,
+    StageOpening,  // the GL context and its surface
+    StageUploading,
+    StageFirstPass,
+    StageSecondPass,
+    StageReadBack,
+    StageWriting,
+    StageClosing,
+    TimedStageCount
+};
+
+struct StageTimings {
+    int enabled;
+    double seconds[TimedStageCount];
+    double lastMark;
+};
+extern StageTimings stageTimings;
+
+// Starts the clock: the next mark charges the time from here.
+void StartStageTimings(void);
+// Charges the time since the last mark to stage. A GL stage first waits for
+// the GL to finish what it queued, so its time is not charged to a later one.
+void MarkStage(TimedStage stage);
+const char* StageName(TimedStage stage);
