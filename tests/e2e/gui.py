@@ -141,17 +141,21 @@ class App:
             self.x("type", "--delay", "2", text)
 
     def read_field(self, name):
+        # A sentinel in the clipboard first, so a copy that has not arrived yet
+        # cannot be mistaken for an older one.
+        sentinel = "lumivex-e2e-sentinel"
+        self.put_clipboard(sentinel)
         self.click(name)
         self.x("key", "ctrl+a")
         self.x("key", "ctrl+c")
-        time.sleep(0.1)
-        for _ in range(20):
+        deadline = time.time() + 3
+        while time.time() < deadline:
             result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                                     text=True, env=self.env, timeout=10)
-            if result.returncode == 0:
+            if result.returncode == 0 and result.stdout != sentinel:
                 return result.stdout
-            time.sleep(0.1)
-        raise GuiError("clipboard unreadable for %s" % name)
+            time.sleep(0.05)
+        return ""  # an empty field copies nothing
 
     def put_clipboard(self, text):
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, env=self.env,
@@ -233,6 +237,16 @@ class App:
         self.stderr.close()
 
 
+def wait_until(check, timeout=10):
+    """Polls check until it returns true; its last result either way."""
+    deadline = time.time() + timeout
+    while True:
+        result = check()
+        if result or time.time() > deadline:
+            return result
+        time.sleep(0.1)
+
+
 def pixel_difference(a, b):
     """Number of pixels that differ between two image files (any format ImageMagick reads)."""
     result = subprocess.run([COMPARE, "-metric", "AE", a, b, "null:"], capture_output=True, text=True,
@@ -282,3 +296,18 @@ def close_window(display_name, window):
     x11.XSendEvent(dpy, int(window), 0, 0, ctypes.byref(event))
     x11.XFlush(dpy)
     x11.XCloseDisplay(dpy)
+
+
+def wait_bmp(path, width, height, timeout=30):
+    """Waits until path holds a whole 24-bit BMP of that size: the window shows
+    its caption before the file has been written."""
+    expected = 54 + ((width * 3 + 3) & ~3) * height
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            if os.path.getsize(path) == expected:
+                return
+        except OSError:
+            pass
+        time.sleep(0.05)
+    raise GuiError("%s never became a %d x %d BMP" % (path, width, height))

@@ -85,16 +85,10 @@ def set_faces(app, paths):
 
 
 def output_window(app, path, width, height, written=True):
-    """The output window once its caption shows; with written, also once the BMP of
-    that size is on disk (the caption is set before the file is written)."""
-    window = app.wait_window("^%s - %d x %d$" % (path.replace(".", r"\.").replace("+", r"\+"), width, height))
+    """The preview titled for this output, once the file it writes is there."""
+    window = app.wait_window("^%s - %d x %d$" % (re.escape(path), width, height))
     if written:
-        size = 54 + (width * 3 + 3) // 4 * 4 * height
-        deadline = time.time() + 60
-        while not (os.path.exists(path) and os.path.getsize(path) == size):
-            if time.time() > deadline:
-                raise gui.GuiError("%s was not written at %d x %d" % (path, width, height))
-            time.sleep(0.05)
+        gui.wait_bmp(path, width, height)
     return window
 
 
@@ -104,8 +98,15 @@ def client_shot(app, window, name):
     return shot
 
 
-def settle():
-    time.sleep(0.4)
+def shows(app, window, reference):
+    """Whether the window's client area shows exactly the reference picture (polled)."""
+    def same():
+        return gui.pixel_difference(client_shot(app, window, "shot.png"), reference) == 0
+    return gui.wait_until(same)
+
+
+def client_size(app, window, size):
+    return gui.wait_until(lambda: app.geometry(window)[2:] == size)
 
 
 # --- scenarios ------------------------------------------------------------
@@ -143,30 +144,23 @@ def scenario_generate(ctx, display):
         app.set_field("save", out)
         app.click("generate")
         window = output_window(app, out, 512, 512)
-        settle()
-        x, y, w, h = app.geometry(window)
-        expect((w, h) == (512, 512), "client area %dx%d" % (w, h))
+        expect(client_size(app, window, (512, 512)), "client area 512 x 512")
         icons = gui.run(["xprop", "-id", window, "_NET_WM_ICON"], env=app.env)
         expect("Icon (32 x 32)" in icons and "Icon (16 x 16)" in icons, "icon 103 in both sizes")
         reference = os.path.join(ctx.tmp, "cli.bmp")
         ctx.cli_generate(reference)
         expect(filecmp.cmp(out, reference, shallow=False), "BMP equals lumivex-cli's")
-        shot = client_shot(app, window, "preview.png")
-        expect(gui.pixel_difference(shot, reference) == 0, "the preview shows the written picture")
+        expect(shows(app, window, reference), "the preview shows the written picture")
         app.save_shot(window, "preview.png")
         app.save_shot(app.dialog, "dialog-autoloaded.png")
 
         # Fill corners off: the preview changes at once; the file stays.
-        app.click("fill")
-        settle()
-        unfilled = client_shot(app, window, "unfilled.png")
         reference_unfilled = os.path.join(ctx.tmp, "cli-unfilled.bmp")
         ctx.cli_generate(reference_unfilled, fill=False)
-        expect(gui.pixel_difference(unfilled, reference_unfilled) == 0, "preview without corners")
         app.click("fill")
-        settle()
-        expect(gui.pixel_difference(client_shot(app, window, "refilled.png"), reference) == 0,
-               "corners filled again")
+        expect(shows(app, window, reference_unfilled), "preview without corners")
+        app.click("fill")
+        expect(shows(app, window, reference), "corners filled again")
 
         # A second Generate with a new size reuses the window and rewrites the file.
         app.set_field("width", "320")
@@ -174,8 +168,7 @@ def scenario_generate(ctx, display):
         app.click("generate")
         resized = output_window(app, out, 320, 200)
         expect(resized == window, "the same window is reused")
-        settle()
-        expect(app.geometry(window)[2:] == (320, 200), "client area follows the new size")
+        expect(client_size(app, window, (320, 200)), "client area follows the new size")
         expect(gui.image_size(out) == (320, 200), "file rewritten at the new size")
         reference_small = os.path.join(ctx.tmp, "cli-small.bmp")
         ctx.cli_generate(reference_small, 320, 200)
@@ -207,8 +200,7 @@ def scenario_close_and_reopen(ctx, display):
         app.click("generate")
         second = output_window(app, out, 4096, 4096)
         expect(second != first, "a new window")
-        settle()
-        expect(app.geometry(second)[2:] == (4096, 4096), "new window has the new size")
+        expect(client_size(app, second, (4096, 4096)), "new window has the new size")
         reference = os.path.join(ctx.tmp, "cli-4096.bmp")
         ctx.cli_generate(reference, 4096, 4096)
         expect(filecmp.cmp(out, reference, shallow=False), "4096 x 4096 BMP equals lumivex-cli's")
