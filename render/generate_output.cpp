@@ -29,6 +29,12 @@ static void RunPreviewLoop(void)
 {
     MSG message = {};
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    if (message.message == WM_QUIT) {
+        // The window was closed already (from inside a message box): the quit
+        // is this preview's, and left queued it would end the dialog's loop.
+        PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+        return;
+    }
     while (message.message != WM_QUIT) {
         BOOL taken = appActive ? PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)
                                : GetMessageA(&message, nullptr, 0, 0);
