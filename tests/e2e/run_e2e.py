@@ -29,10 +29,11 @@ class Context:
     def sample(self, face_index):
         return os.path.join(self.samples, "sky%stga" % TAGS[face_index])
 
-    def start(self, display, program=None, extra_env=None):
+    def start(self, display, program=None, extra_env=None, preload=()):
         env = {"LUMIVEX_TEXT_PROBE": self.probe}
-        if self.args.probe:
-            env["LD_PRELOAD"] = self.args.probe
+        libraries = ([self.args.probe] if self.args.probe else []) + list(preload)
+        if libraries:
+            env["LD_PRELOAD"] = " ".join(libraries)
         env.update(extra_env or {})
         return gui.App(display, program or self.args.program, self.tmp, env, self.args.shots)
 
@@ -417,6 +418,27 @@ def scenario_pickers(ctx, display):
         app.kill()
 
 
+def scenario_no_gl_context(ctx, display):
+    """No GL context to be had: the step is named, the dialog carries on, Quit still exits 0."""
+    out = os.path.join(ctx.tmp, "never.bmp")
+    app = ctx.start(display, preload=[ctx.args.no_gl])
+    try:
+        set_faces(app, [ctx.sample(i) for i in range(6)])
+        app.set_field("save", out)
+        for attempt in range(2):
+            ctx.clear_drawn_text()
+            app.click("generate")
+            expect_message(ctx, app, "Error", ["wglCreateContext failed."])
+            expect(not app.find_windows(" - 512 x 512$"), "no preview left behind")
+            expect(not os.path.exists(out), "nothing written")
+        app.set_field("width", "64")
+        expect(app.read_field("width") == "64", "the dialog still answers")
+        app.click("quit")
+        expect(app.wait_exit() == 0, "exit code 0")
+    finally:
+        app.kill()
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -424,6 +446,7 @@ SCENARIOS = {
     "display_warning": (scenario_display_warning, (640, 480)),
     "errors": (scenario_errors, None),
     "pickers": (scenario_pickers, None),
+    "no_gl_context": (scenario_no_gl_context, None),
     "sanitized": (scenario_sanitized, None),
 }
 
@@ -435,9 +458,10 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--source", required=True)
     parser.add_argument("--probe", help="the text probe library to preload")
+    parser.add_argument("--no-gl", help="the library to preload that refuses GL contexts")
     parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
     args = parser.parse_args()
-    for name in ("program", "cli", "source", "probe", "shots"):
+    for name in ("program", "cli", "source", "probe", "no_gl", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     function, screen = SCENARIOS[args.scenario]

@@ -13,7 +13,11 @@ if(TARGET lumivex AND NOT LUMIVEX_PROGRAM_EXCLUDED)
     target_compile_options(lumivex_text_probe PRIVATE -fno-sanitize=all)
     target_link_options(lumivex_text_probe PRIVATE -fno-sanitize=all)
     target_link_libraries(lumivex_text_probe PRIVATE dl)
-    set(scenarios fresh_start generate close_and_reopen display_warning errors pickers)
+    # Preloaded besides it where every GL context creation is to fail.
+    add_library(lumivex_no_gl_context SHARED ${CMAKE_CURRENT_LIST_DIR}/no_gl_context.c)
+    target_compile_options(lumivex_no_gl_context PRIVATE -fno-sanitize=all)
+    target_link_options(lumivex_no_gl_context PRIVATE -fno-sanitize=all)
+    set(scenarios fresh_start generate close_and_reopen display_warning errors pickers no_gl_context)
     if(LUMIVEX_SANITIZE)
       set(scenarios sanitized)
     endif()
@@ -26,6 +30,7 @@ if(TARGET lumivex AND NOT LUMIVEX_PROGRAM_EXCLUDED)
         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/with-xvfb.sh ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/run_e2e.py ${scenario}
           --program $<TARGET_FILE:lumivex> --cli $<TARGET_FILE:lumivex-cli>
           --source ${CMAKE_SOURCE_DIR} --probe $<TARGET_FILE:lumivex_text_probe>
+          --no-gl $<TARGET_FILE:lumivex_no_gl_context>
           --shots ${CMAKE_BINARY_DIR}/e2e-shots)
       set_tests_properties(e2e_${scenario} PROPERTIES LABELS e2e TIMEOUT 240
         ENVIRONMENT LUMIVEX_XVFB_SCREEN=${screen})
