@@ -90,8 +90,12 @@ static std::string FilterPattern(const char* patterns)
         if (*p == ';' || *p == 0) {
             if (piece == "*.*") piece = "*";
             if (!piece.empty()) {
-                whole += (count ? "," : "") + piece;
-                extensions += (count ? "," : "") + piece.substr(piece.size() > 2 ? 2 : 0);
+                if (count) {
+                    whole += ',';
+                    extensions += ',';
+                }
+                whole += piece;
+                extensions.append(piece, piece.size() > 2 ? 2 : 0, std::string::npos);
                 if (piece.compare(0, 2, "*.") != 0 || piece.size() < 3) allExtensions = 0;
                 ++count;
             }
@@ -114,7 +118,10 @@ std::string UiPickerFilter(const char* list, int* entries)
         const char* description = p;
         const char* patterns = description + strlen(description) + 1;
         if (!*patterns) break;
-        out += (*entries ? "\n" : "") + FilterName(description) + "\t" + FilterPattern(patterns);
+        if (*entries) out += '\n';
+        out += FilterName(description);
+        out += '\t';
+        out += FilterPattern(patterns);
         ++*entries;
         p = patterns + strlen(patterns) + 1;
     }
