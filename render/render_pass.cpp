@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include "app/app_settings.h"
+#include "app/output_options.h"
 #include "render/face_set.h"
 #include "render/output_window.h"
 
@@ -29,27 +30,76 @@ static const double frustumHalfWidth = 1.0099999997764826;
 // Rings whose edge comes this close to the rim (cos t) end the disc.
 static const float ringCosineCutoff = 0.01f;
 
-// Sphere point at polar angle t, azimuth a, sent as the point times cos t
-// with w = cos t: it lands on screen at radius sin t, and texture generation
-// reads the undivided components.
-static void SendSpherePoint(float t, float a)
+// One vertex of the disc as the vertex arrays hold it, normal first.
+struct DiscVertex {
+    float normal[3];
+    float vertex[4];
+};
+
+// The disc goes out through vertex arrays, which the GL takes in far fewer
+// calls than one per normal and vertex: one draw per ring for every count
+// the readers let through, and pieces of that many segments beyond it. The
+// pieces overlap by one edge and together make the same triangles as one
+// primitive would. The pass is never re-entered, so one buffer serves.
+enum { kPieceSegments = MaxTessellation };
+static DiscVertex discVertices[2 * (kPieceSegments + 1)];
+
+// Sphere point at polar angle t (sine s, cosine c) and azimuth a (cosine ca,
+// sine sa), stored as the point times cos t with w = cos t: it lands on
+// screen at radius sin t, and texture generation reads the undivided
+// components.
+static void SetSpherePoint(DiscVertex* v, float s, float c, float ca, float sa)
 {
-    float s = sinf(t);
-    float c = cosf(t);
-    glNormal3f(s * cosf(a), s * sinf(a), c);
-    glVertex4f(c * s * cosf(a), c * s * sinf(a), c * c, c);
+    v->normal[0] = s * ca;
+    v->normal[1] = s * sa;
+    v->normal[2] = c;
+    v->vertex[0] = c * s * ca;
+    v->vertex[1] = c * s * sa;
+    v->vertex[2] = c * c;
+    v->vertex[3] = c;
 }
 
-void DrawDisc(void)
+static void DrawVertices(GLenum mode, const DiscVertex* v, int count)
 {
-    int n = appSettings ? appSettings->tessellation : 0;
-    if (n <= 0) return;
-    glBegin(GL_TRIANGLE_FAN);
-    glNormal3f(0.0f, 0.0f, 1.0f);
-    glVertex4f(0.0f, 0.0f, 1.0f, 1.0f);
-    for (int i = 0; i <= n; ++i) SendSpherePoint(pi / (float)n, twoPi * (float)i / (float)n);
-    glEnd();
-    if (n <= 2) return;
+    glNormalPointer(GL_FLOAT, sizeof(DiscVertex), v->normal);
+    glVertexPointer(4, GL_FLOAT, sizeof(DiscVertex), v->vertex);
+    glDrawArrays(mode, 0, count);
+}
+
+static float Azimuth(int i, int n) { return twoPi * (float)i / (float)n; }
+
+// The centre and the first ring's rim, at t = pi / n, as triangle fans.
+static void DrawFan(int n)
+{
+    float s = sinf(pi / (float)n), c = cosf(pi / (float)n);
+    DiscVertex* v = discVertices;
+    v[0] = DiscVertex{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
+    for (int first = 0; first < n; first += kPieceSegments) {
+        int last = n - first < kPieceSegments ? n : first + kPieceSegments;
+        for (int i = first; i <= last; ++i)
+            SetSpherePoint(&v[1 + i - first], s, c, cosf(Azimuth(i, n)), sinf(Azimuth(i, n)));
+        DrawVertices(GL_TRIANGLE_FAN, v, last - first + 2);
+    }
+}
+
+// The ring between polar angles inner and outer, inner vertex first.
+static void DrawRing(int n, float inner, float outer)
+{
+    float si = sinf(inner), ci = cosf(inner), so = sinf(outer), co = cosf(outer);
+    DiscVertex* v = discVertices;
+    for (int first = 0; first < n; first += kPieceSegments) {
+        int last = n - first < kPieceSegments ? n : first + kPieceSegments;
+        for (int i = first; i <= last; ++i) {
+            float ca = cosf(Azimuth(i, n)), sa = sinf(Azimuth(i, n));
+            SetSpherePoint(&v[2 * (i - first)], si, ci, ca, sa);
+            SetSpherePoint(&v[2 * (i - first) + 1], so, co, ca, sa);
+        }
+        DrawVertices(GL_QUAD_STRIP, v, 2 * (last - first + 1));
+    }
+}
+
+static void DrawRings(int n)
+{
     for (int j = 2; j <= n - 1; ++j) {
         float inner = (float)(j - 1) * pi / (float)n;
         float outer = (float)j * pi / (float)n;
@@ -59,14 +109,20 @@ void DrawDisc(void)
         // rounded vertices make it clip into thin spikes running out to the
         // window's edges (odd counts below 159), so it is not sent.
         if (cosf(outer) < 0.0f) return;
-        glBegin(GL_QUAD_STRIP);
-        for (int i = 0; i <= n; ++i) {
-            float a = twoPi * (float)i / (float)n;
-            SendSpherePoint(inner, a);
-            SendSpherePoint(outer, a);
-        }
-        glEnd();
+        DrawRing(n, inner, outer);
     }
+}
+
+void DrawDisc(void)
+{
+    int n = appSettings ? appSettings->tessellation : 0;
+    if (n <= 0) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    DrawFan(n);
+    if (n > 2) DrawRings(n);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 // Fills what the disc left empty (corners, the ring beyond its last ring):
