@@ -27,24 +27,25 @@ def run_timed(argv):
     return wall, usage.ru_maxrss, err
 
 
-def median_run(argv, count):
-    runs = [run_timed(argv) for _ in range(count)]
-    return statistics.median(r[0] for r in runs), max(r[1] for r in runs), runs[-1][2]
-
-
 def micro_results(path):
+    """Median of the repetitions where there are several, else the one run."""
     with open(path) as f:
         data = json.load(f)
-    results = {}
+    results, medians = {}, set()
     for b in data["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-            continue
         if b.get("error_occurred"):
             continue
+        aggregate = b.get("run_type") == "aggregate"
+        if aggregate and b.get("aggregate_name") != "median":
+            continue
         name = b.get("run_name", b["name"])
-        group, label, impl = name.split("/")[:3]
+        key = tuple(name.split("/")[:3])
+        if not aggregate and key in medians:
+            continue
+        if aggregate:
+            medians.add(key)
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        results[(group, label, impl)] = {
+        results[key] = {
             "ms": b["real_time"] * scale,
             "mpx": b.get("Mpx/s", 0.0),
             "size": f'{int(b.get("width", 0))} x {int(b.get("height", 0))}',
@@ -81,31 +82,119 @@ def cpu_model():
     return platform.processor() or "unknown"
 
 
+def parse_timings(text):
+    """The stage lines of lumivex-cli generate --timings: name, then ms."""
+    stages = {}
+    for line in text.splitlines():
+        parts = line.rsplit(None, 1)
+        if len(parts) != 2:
+            continue
+        try:
+            stages[parts[0].strip()] = float(parts[1])
+        except ValueError:
+            continue
+    return stages
+
+
 def generation(build, data, quick):
+    """Generation against its two floors, run in turn so that noise falls on all three alike."""
     cli = os.path.join(build, "bin", "lumivex-cli")
-    floor = os.path.join(build, "bin", "lumivex_io_floor")
+    io_floor = os.path.join(build, "bin", "lumivex_io_floor")
+    gl_floor = os.path.join(build, "bin", "lumivex_gl_floor")
     faces = [os.path.join(data, f"face_{t}.tga") for t in FACE_TAGS]
     out = os.path.join(build, "bench-out.bmp")
     face_args = []
     for opt, path in zip(["--front", "--back", "--left", "--right", "--top", "--bottom"], faces):
         face_args += [opt, path]
     help_text = subprocess.run([cli, "generate", "--help"], capture_output=True, text=True).stdout
-    rows, stages, memory = [], "", None
+    timed = "--timings" in help_text
+    result = {"sizes": [], "startup": None}
+    result["startup"] = statistics.median(run_timed([cli, "--version"])[0] for _ in range(1 if quick else 9))
     for size in (512, 4096):
-        count = 1 if quick else (7 if size == 512 else 3)
+        count = 1 if quick else (9 if size == 512 else 5)
         argv = [cli, "generate", *face_args, "--size", f"{size}x{size}", "-o", out]
-        ours, rss, _ = median_run(argv, count)
-        base, _, _ = median_run([floor, str(size), str(size), out, *faces], count)
-        rows.append(f"| generate {size} x {size} | {ours * 1000:.0f} | {base * 1000:.0f} | {ours / base:.2f} |")
-        if size == 4096:
-            if "--timings" in help_text:
-                _, _, err = run_timed(argv + ["--timings"])
-                stages = "\n".join(l for l in err.splitlines() if l.strip())
-            face_bytes = os.path.getsize(faces[0])
-            row = (3 * size + 3) & ~3
-            needed = 6 * 4 * 1024 * 1024 + face_bytes + 3 * size * size + row * size
-            memory = (rss * 1024, needed)
-    return rows, stages, memory
+        ours, io, gl = [], [], []
+        for _ in range(count):
+            ours.append(run_timed(argv))
+            io.append(run_timed([io_floor, str(size), str(size), out, *faces]))
+            gl.append(run_timed([gl_floor, str(size), str(size)]))
+        stages = {}
+        if timed:
+            runs = [parse_timings(run_timed(argv + ["--timings"])[2]) for _ in range(1 if quick else 3)]
+            for name in runs[0]:
+                stages[name] = statistics.median(r.get(name, 0.0) for r in runs)
+        face_bytes = os.path.getsize(faces[0])
+        row = (3 * size + 3) & ~3
+        needed = 6 * 4 * 1024 * 1024 + face_bytes + 3 * size * size + row * size
+        result["sizes"].append({
+            "size": size,
+            "ours": statistics.median(r[0] for r in ours),
+            "io": statistics.median(r[0] for r in io),
+            "gl": statistics.median(r[0] for r in gl),
+            "rss": max(r[1] for r in ours) * 1024,
+            "gl_rss": max(r[1] for r in gl) * 1024,
+            "needed": needed,
+            "stages": stages,
+        })
+    return result
+
+
+def generation_section(gen):
+    ms = lambda seconds: f"{seconds * 1000:.0f}"
+    doc = [
+        "## Whole generation",
+        "",
+        "`lumivex-cli generate` from six 1024 x 1024 24-bit TGA faces, against two floors",
+        "run in turn with it: the I/O floor, a program that only reads the six files and",
+        "writes a BMP of the output size, and the GL floor, a program that only opens the",
+        "same off-screen GL output, clears it once and closes it (Mesa's start-up, its",
+        "surface and their teardown). All are timed as whole processes (median wall time).",
+        "",
+        "| case | ours (ms) | I/O floor (ms) | ratio (ours / I/O floor) | GL floor (ms) | ours minus GL floor (ms) |",
+        "|---|---|---|---|---|---|",
+    ]
+    for g in gen["sizes"]:
+        doc.append(f'| generate {g["size"]} x {g["size"]} | {ms(g["ours"])} | {ms(g["io"])} | '
+                   f'{g["ours"] / g["io"]:.2f} | {ms(g["gl"])} | {ms(g["ours"] - g["gl"])} |')
+    doc += ["", f'Starting the process alone (`lumivex-cli --version`, its libraries loaded, no GL): '
+            f'{gen["startup"] * 1000:.1f} ms.', ""]
+    sizes = [g for g in gen["sizes"] if g["stages"]]
+    if sizes:
+        names = list(sizes[0]["stages"])
+        doc += [
+            "Where the time goes (`lumivex-cli generate --timings`, median of the runs; each GL",
+            "stage waits for the GL to finish, so its time is not charged to a later one):",
+            "",
+            "| stage | " + " | ".join(f'{g["size"]} x {g["size"]} (ms)' for g in sizes) + " |",
+            "|---|" + "---|" * len(sizes),
+        ]
+        for name in names:
+            doc.append(f"| {name} | " + " | ".join(f'{g["stages"].get(name, 0.0):.1f}' for g in sizes) + " |")
+        doc.append("")
+    return doc
+
+
+def memory_section(gen):
+    mib = 1024 * 1024
+    g = [x for x in gen["sizes"] if x["size"] == 4096][0]
+    rss, gl_rss, needed = g["rss"], g["gl_rss"], g["needed"]
+    return [
+        "## Peak memory of the 4096 x 4096 generation",
+        "",
+        "| measured peak resident set (MiB) | GL floor's peak (MiB) | measured minus GL floor (MiB) | buffers the design needs (MiB) | ratio (measured / needed) | ratio (measured minus GL floor / needed) |",
+        "|---|---|---|---|---|---|",
+        f"| {rss / mib:.1f} | {gl_rss / mib:.1f} | {(rss - gl_rss) / mib:.1f} | {needed / mib:.1f} | "
+        f"{rss / needed:.2f} | {(rss - gl_rss) / needed:.2f} |",
+        "",
+        "The buffers the design needs at its peak: six decoded faces (6 x 4 MiB), the",
+        "file bytes of one face, the frame read-back (3 x 4096 x 4096) and the bitmap",
+        "(row size x 4096). The GL floor holds the driver, its code and its 4096 x 4096",
+        "colour and depth buffers; what the generation adds to it is our six faces and",
+        "the bitmap (the capture reads straight into the bitmap, so there is no read-back",
+        "buffer any more), the driver's copies of the six textures (6 x 4 MiB) and its",
+        "vertex and shader memory.",
+        "",
+    ]
 
 
 def main():
@@ -118,18 +207,22 @@ def main():
     args = ap.parse_args()
 
     results = micro_results(args.micro)
-    gen_rows, stages, memory = generation(args.build, args.data, args.quick)
-    mib = 1024 * 1024
+    gen = generation(args.build, args.data, args.quick)
+    try:
+        load = os.getloadavg()[0]
+    except OSError:
+        load = 0.0
     doc = [
         "# Performance",
         "",
         "Written by `bench/run` from one run; every figure below comes from that run.",
-        "Ours and the peer run on the same input in the same process (or, for whole",
-        "generation, back to back), so the ratios hold on a noisy machine better than",
-        "the absolute times do.",
+        "Ours and the peer run on the same input in the same process, their repetitions",
+        "interleaved (or, for whole generation, back to back in turn), so the ratios hold",
+        "on a noisy machine better than the absolute times do.",
         "",
-        f"- Date: {datetime.date.today().isoformat()}",
-        f"- Machine: {cpu_model()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}",
+        f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
+        f"- Machine: {cpu_model()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}"
+        f" (load average {load:.1f} when the report was written)",
         "",
         "## Loaders against stb_image",
         "",
@@ -146,35 +239,9 @@ def main():
         "",
         micro_table(results, "dxt", "libsquish"),
         "",
-        "## Whole generation",
-        "",
-        "`lumivex-cli generate` from six 1024 x 1024 24-bit TGA faces, against the floor of",
-        "the same run: a program that only reads the six files and writes a BMP of the",
-        "output size. Both are timed as whole processes (median wall time).",
-        "",
-        "| case | ours (ms) | floor (ms) | ratio (ours / floor) |",
-        "|---|---|---|---|",
-        *gen_rows,
-        "",
+        *generation_section(gen),
+        *memory_section(gen),
     ]
-    if stages:
-        doc += ["Where the time goes at 4096 x 4096 (`lumivex-cli generate --timings`):", "", "```", stages, "```", ""]
-    if memory:
-        rss, needed = memory
-        doc += [
-            "## Peak memory of the 4096 x 4096 generation",
-            "",
-            "| measured peak resident set (MiB) | buffers the design needs (MiB) | ratio |",
-            "|---|---|---|",
-            f"| {rss / mib:.1f} | {needed / mib:.1f} | {rss / needed:.2f} |",
-            "",
-            "The buffers the design needs at its peak: six decoded faces (6 x 4 MiB), the",
-            "file bytes of one face, the frame read-back (3 x 4096 x 4096) and the bitmap",
-            "(row size x 4096). The measured figure also holds the GL driver's own copies",
-            "(textures, the 4096 x 4096 colour and depth buffers of the off-screen surface)",
-            "and the program's code.",
-            "",
-        ]
     with open(args.out, "w") as f:
         f.write("\n".join(doc))
 
