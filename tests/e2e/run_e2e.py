@@ -366,9 +366,12 @@ def scenario_pickers(ctx, display):
         expect(app.read_field("tessellation") == cap, "tessellation capped at %s and shown" % cap)
 
         # The next face picker opens where the last one left: a bare name is found there.
+        # A typed path too long for its field is refused whole, not cut.
+        app.set_field("right", "r" * 300)
         app.click("back_pick")
         app.pick_file("Change File", "sky_BK.tga")
         expect(app.read_field("back") == ctx.sample(1), "Back found in the faces' folder")
+        expect(app.read_field("right") == "Untitled", "an over-long Right is not stored")
 
         # Save To keeps its own folder (the program's) and refills without reading.
         app.set_field("height", "300")
