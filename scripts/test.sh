@@ -26,13 +26,8 @@ LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
 echo "== the desktop program end to end under AddressSanitizer"
 cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
   -DLUMIVEX_BENCH=OFF > /dev/null
-# The GUI test exists only once every part of the desktop program is there.
-if ctest --test-dir build/asan-desktop -N -L e2e | grep e2e_sanitized > /dev/null; then
-  cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
-  ctest --test-dir build/asan-desktop --output-on-failure -L e2e --timeout 600
-else
-  echo "desktop program not buildable yet: skipped"
-fi
+cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
+ctest --test-dir build/asan-desktop --output-on-failure -L e2e --no-tests=error --timeout 600
 
 echo "== fuzz smoke run"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,8 +7,9 @@
 #include "platform/linux/ui_internal.h"
 
 // Every record ever made; the list is short-lived windows' graveyard too,
-// which is what lets a stale handle be recognised.
-static std::vector<UiWindow*> allWindows;
+// which is what lets a stale handle be recognised. It is never destroyed, so
+// the records stay reachable (and are not reported as leaks) at exit.
+static std::vector<UiWindow*>& allWindows = *new std::vector<UiWindow*>;
 static UiWindow desktopWindow;
 
 UiWindow* AsUiWindow(HWND window)
