@@ -1,6 +1,7 @@
 #include "image/dds_loader.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include "image/dds_header.h"
 #include "image/dds_uncompressed.h"
@@ -61,11 +62,16 @@ static int CheckDecodable(const DdsHeader& h, const DdsImageData& d)
     return DxtDataSize(h.width, h.height, DxtBlockBytes(h.fourCC)) <= d.dataSize;
 }
 
-// The decoders leave every fourth byte alone; the image is opaque whatever
-// alpha the file carries.
-static void SetOpaque(unsigned char* pixels, size_t texels)
+// The decoders leave every fourth byte alone, so filling the buffer with
+// opaque black before they run makes the image opaque whatever alpha the
+// file carries, and leaves texels that short uncompressed data never
+// reaches black, in one pass over the buffer.
+static void FillOpaqueBlack(unsigned char* pixels, size_t texels)
 {
-    for (size_t i = 0; i < texels; ++i) pixels[i * 4 + 3] = 255;
+    const unsigned char opaqueBlack[4] = {0, 0, 0, 255};
+    uint32_t texel;
+    memcpy(&texel, opaqueBlack, 4);
+    for (size_t i = 0; i < texels; ++i) memcpy(pixels + 4 * i, &texel, 4);
 }
 
 static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
@@ -76,15 +82,15 @@ static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
     if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX || (uint64_t)h.width * 4 > INT32_MAX) return 0;
     DdsImageData d;
     if (!LocateImageData(file, h, &d) || !CheckDecodable(h, d)) return 0;
-    // The pixel buffer is the decoders' scratch image: zero-filled, so texels
-    // that short uncompressed data never reaches come out black, and one
-    // image-sized buffer is touched instead of two.
-    unsigned char* pixels = static_cast<unsigned char*>(calloc((size_t)byteSize, 1));
-    if (!pixels || !DecodeImage(h, d, pixels)) {
+    // The pixel buffer is the decoders' scratch image, so one image-sized
+    // buffer is touched instead of two.
+    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
+    if (!pixels) return 0;
+    FillOpaqueBlack(pixels, (size_t)h.width * h.height);
+    if (!DecodeImage(h, d, pixels)) {
         free(pixels);
         return 0;
     }
-    SetOpaque(pixels, (size_t)h.width * h.height);
     record->pixels = pixels;
     record->width = (int32_t)h.width;
     record->height = (int32_t)h.height;
