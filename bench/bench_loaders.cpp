@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
 
+#include <malloc.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -71,19 +72,38 @@ void BenchStb(benchmark::State& state, std::string path) {
     SetPixelCounters(state, width, height);
 }
 
+// glibc decides from the history of earlier frees whether a large buffer comes
+// from memory it kept or from fresh pages, whose first touch costs far more
+// than decoding on some machines; left alone, the order of the benchmarks
+// would decide the figures. By default every buffer is kept and reused, so
+// the loops measure reading and decoding; with --fresh-memory every large
+// buffer is fresh, as in a program's first load.
+void KeepOrReturnMemory(int freshMemory)
+{
+    if (freshMemory) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        return;
+    }
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
 }  // namespace
 
 void RegisterDxtBenchmarks(const std::string& dataDir);
 
 int main(int argc, char** argv) {
     std::string dataDir = "build/bench-data";
-    int kept = 1;
+    int kept = 1, freshMemory = 0;
     for (int i = 1; i < argc; i++) {
         if (strncmp(argv[i], "--data=", 7) == 0)
             dataDir = argv[i] + 7;
+        else if (strcmp(argv[i], "--fresh-memory") == 0)
+            freshMemory = 1;
         else
             argv[kept++] = argv[i];
     }
+    KeepOrReturnMemory(freshMemory);
     argc = kept;
     for (const BenchFile& file : benchFiles) {
         std::string path = dataDir + "/" + file.name;

@@ -28,46 +28,57 @@ def run_timed(argv):
 
 
 def micro_results(path):
-    """Median of the repetitions where there are several, else the one run."""
+    """The best repetition of each benchmark (the least disturbed by the rest of
+    the machine), in the order the benchmarks were registered."""
     with open(path) as f:
         data = json.load(f)
-    results, medians = {}, set()
+    results, order = {}, {}
     for b in data["benchmarks"]:
-        if b.get("error_occurred"):
+        if b.get("error_occurred") or b.get("run_type") == "aggregate":
             continue
-        aggregate = b.get("run_type") == "aggregate"
-        if aggregate and b.get("aggregate_name") != "median":
-            continue
-        name = b.get("run_name", b["name"])
-        key = tuple(name.split("/")[:3])
-        if not aggregate and key in medians:
-            continue
-        if aggregate:
-            medians.add(key)
+        key = tuple(b.get("run_name", b["name"]).split("/")[:3])
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        ms = b["real_time"] * scale
+        order.setdefault(key, b.get("family_index", len(order)))
+        if key in results and results[key]["ms"] <= ms:
+            continue
         results[key] = {
-            "ms": b["real_time"] * scale,
+            "ms": ms,
             "mpx": b.get("Mpx/s", 0.0),
             "size": f'{int(b.get("width", 0))} x {int(b.get("height", 0))}',
         }
-    return results
+    return {key: results[key] for key in sorted(results, key=lambda k: order[k])}
 
 
-def micro_table(results, group, peer_name):
+def micro_table(results, group, peer_name, fresh=None):
     labels = []
     for (g, label, _impl) in results:
         if g == group and label not in labels:
             labels.append(label)
-    lines = [f"| case | size | ours (ms) | {peer_name} (ms) | ratio ({peer_name} / ours) | ours (Mpx/s) |",
-             "|---|---|---|---|---|---|"]
-    for label in labels:
-        ours = results.get((group, label, "lumivex"))
-        peer = results.get((group, label, peer_name))
+    head = f"| case | size | ours (ms) | {peer_name} (ms) | ratio ({peer_name} / ours) | ours (Mpx/s) |"
+    rule = "|---|---|---|---|---|---|"
+    if fresh is not None:
+        head += f" fresh memory: ours (ms) | {peer_name} (ms) | ratio |"
+        rule += "---|---|---|"
+    lines = [head, rule]
+
+    def cells(table, label):
+        ours = table.get((group, label, "lumivex"))
+        peer = table.get((group, label, peer_name))
         if not ours:
-            continue
+            return None, ["-", "-", "-"]
         peer_ms = f'{peer["ms"]:.2f}' if peer else "no reader"
         ratio = f'{peer["ms"] / ours["ms"]:.2f}' if peer else "-"
-        lines.append(f'| {label} | {ours["size"]} | {ours["ms"]:.2f} | {peer_ms} | {ratio} | {ours["mpx"]:.0f} |')
+        return ours, [f'{ours["ms"]:.2f}', peer_ms, ratio]
+
+    for label in labels:
+        ours, row = cells(results, label)
+        if not ours:
+            continue
+        line = f'| {label} | {ours["size"]} | {row[0]} | {row[1]} | {row[2]} | {ours["mpx"]:.0f} |'
+        if fresh is not None:
+            line += " " + " | ".join(cells(fresh, label)[1]) + " |"
+        lines.append(line)
     return "\n".join(lines)
 
 
@@ -202,11 +213,13 @@ def main():
     ap.add_argument("--build", required=True)
     ap.add_argument("--data", required=True)
     ap.add_argument("--micro", required=True)
+    ap.add_argument("--micro-fresh")
     ap.add_argument("--out", required=True)
     ap.add_argument("--quick", action="store_true")
     args = ap.parse_args()
 
     results = micro_results(args.micro)
+    fresh = micro_results(args.micro_fresh) if args.micro_fresh and os.path.exists(args.micro_fresh) else None
     gen = generation(args.build, args.data, args.quick)
     try:
         load = os.getloadavg()[0]
@@ -217,8 +230,9 @@ def main():
         "",
         "Written by `bench/run` from one run; every figure below comes from that run.",
         "Ours and the peer run on the same input in the same process, their repetitions",
-        "interleaved (or, for whole generation, back to back in turn), so the ratios hold",
-        "on a noisy machine better than the absolute times do.",
+        "interleaved in random order, and each row gives the best of the repetitions (for",
+        "whole generation: processes run back to back in turn, median wall time), so the",
+        "ratios hold on a noisy machine better than the absolute times do.",
         "",
         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
         f"- Machine: {cpu_model()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}"
@@ -230,12 +244,22 @@ def main():
         "A ratio above 1 means ours is faster. PCX, plain PNM and DDS have no stb_image",
         "reader: their rows give our own throughput only.",
         "",
-        micro_table(results, "load", "stb_image"),
+        "The first columns keep freed memory for the next load (glibc told so with",
+        "mallopt), so they measure reading and decoding. The fresh-memory columns put",
+        "every large buffer on new pages, as in the program's own loads: on this",
+        "machine the first touch of a page costs about 1 ms per MiB, so there the",
+        "memory a load touches counts as much as its decoding. Our loaders hold the",
+        "whole file and then the pixels; stb_image reads most formats through a small",
+        "buffer.",
+        "",
+        micro_table(results, "load", "stb_image", fresh),
         "",
         "## DXT decoding against libsquish",
         "",
         "2048 x 2048 block data decoded to RGBA in memory (squish::DecompressImage).",
         "The two decoders differ on purpose in a few colour rules; only time is compared.",
+        "Debian builds libsquish with OpenMP; it runs on one thread here (OMP_NUM_THREADS=1),",
+        "as our decoder does on the program's one thread.",
         "",
         micro_table(results, "dxt", "libsquish"),
         "",
