@@ -25,6 +25,11 @@ AppSettings::AppSettings()
     CopyText(autoloadDir, startupDir);
     CopyText(autoloadName, "Untitled");
     for (char(&path)[256] : facePaths) CopyText(path, "Untitled");
-    CopyText(outputPath, startupDir);
-    strncat(outputPath, "Untitled.bmp", sizeof outputPath - 1 - strlen(outputPath));
+    // Cut to the field, the default would name some other file: a folder too
+    // long for it leaves Save To empty instead.
+    static const char defaultName[] = "Untitled.bmp";
+    if (strlen(startupDir) + sizeof defaultName <= sizeof outputPath) {
+        CopyText(outputPath, startupDir);
+        strcat(outputPath, defaultName);
+    }
 }
