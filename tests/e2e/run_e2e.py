@@ -175,6 +175,16 @@ def scenario_generate(ctx, display):
         ctx.cli_generate(reference_small, 320, 200)
         expect(filecmp.cmp(out, reference_small, shallow=False), "resized BMP equals lumivex-cli's")
 
+        # An empty width stops the reading there: width 512, the typed height
+        # and Save To are replaced by the stored ones, and generation goes on.
+        app.set_field("width", "")
+        app.set_field("height", "300")
+        app.set_field("save", os.path.join(ctx.tmp, "not-read.bmp"))
+        app.click("generate")
+        output_window(app, out, 512, 200)
+        expect(app.read_field("height") == "200" and app.read_field("save") == out, "unread fields refilled")
+        expect(not os.path.exists(os.path.join(ctx.tmp, "not-read.bmp")), "the typed Save To was not read")
+
         app.click("quit")
         expect(app.wait_exit() == 0, "Quit with the preview open exits with 0")
     finally:
