@@ -1,6 +1,7 @@
 #include "image/dds_uncompressed.h"
 
 #include <stddef.h>
+#include <string.h>
 
 uint32_t CountBits(uint32_t mask)
 {
@@ -45,48 +46,68 @@ DdsLayout PickDdsLayout(const DdsHeader& h)
 uint32_t DdsPixelStep(const DdsHeader& header) { return header.bitCount / 8; }
 
 // The expansions truncate: 5 bits scale by 255 / 31, 6 bits by 255 / 63.
-static void DecodePixel(DdsLayout layout, const unsigned char* p, unsigned char* texel)
+// The layout is a template argument so that each row loop is built for one.
+template <DdsLayout Layout>
+inline void DecodePixel(const unsigned char* p, unsigned char* texel)
 {
     unsigned v = p[0] | (p[1] << 8);
-    switch (layout) {
+    unsigned char rgb[3];
+    switch (Layout) {
     case DdsLayout8888:
     case DdsLayout888:
-        texel[0] = p[2];
-        texel[1] = p[1];
-        texel[2] = p[0];
+        rgb[0] = p[2];
+        rgb[1] = p[1];
+        rgb[2] = p[0];
         break;
     case DdsLayout1555:
-        texel[0] = (unsigned char)(((v >> 10) & 31) * 255 / 31);
-        texel[1] = (unsigned char)(((v >> 5) & 31) * 255 / 31);
-        texel[2] = (unsigned char)((v & 31) * 255 / 31);
+        rgb[0] = (unsigned char)(((v >> 10) & 31) * 255 / 31);
+        rgb[1] = (unsigned char)(((v >> 5) & 31) * 255 / 31);
+        rgb[2] = (unsigned char)((v & 31) * 255 / 31);
         break;
     case DdsLayout4444:
-        texel[0] = (unsigned char)(((v >> 8) & 15) * 17);
-        texel[1] = (unsigned char)(((v >> 4) & 15) * 17);
-        texel[2] = (unsigned char)((v & 15) * 17);
+        rgb[0] = (unsigned char)(((v >> 8) & 15) * 17);
+        rgb[1] = (unsigned char)(((v >> 4) & 15) * 17);
+        rgb[2] = (unsigned char)((v & 15) * 17);
         break;
-    case DdsLayout565:
-        texel[0] = (unsigned char)(((v >> 11) & 31) * 255 / 31);
-        texel[1] = (unsigned char)(((v >> 5) & 63) * 255 / 63);
-        texel[2] = (unsigned char)((v & 31) * 255 / 31);
+    default:  // DdsLayout565
+        rgb[0] = (unsigned char)(((v >> 11) & 31) * 255 / 31);
+        rgb[1] = (unsigned char)(((v >> 5) & 63) * 255 / 63);
+        rgb[2] = (unsigned char)((v & 31) * 255 / 31);
         break;
-    default: break;
+    }
+    memcpy(texel, rgb, 3);
+}
+
+// Rows that data holds whole go through a loop without a bound per pixel;
+// the first row that runs short is decoded up to its last whole pixel.
+template <DdsLayout Layout>
+void DecodeRows(const DdsHeader& header, const unsigned char* data, uint32_t dataSize, uint64_t rowBytes,
+                unsigned char* texel)
+{
+    const uint64_t step = DdsPixelStep(header);
+    for (uint64_t y = 0; y < header.height; ++y) {
+        uint64_t offset = y * rowBytes;
+        const unsigned char* p = data + offset;
+        if (offset + step * header.width <= dataSize) {
+            for (uint32_t x = 0; x < header.width; ++x, p += step, texel += 4) DecodePixel<Layout>(p, texel);
+            continue;
+        }
+        for (uint32_t x = 0; x < header.width; ++x, offset += step, p += step, texel += 4) {
+            if (offset + step > dataSize) return;
+            DecodePixel<Layout>(p, texel);
+        }
     }
 }
 
 int DecodeUncompressed(const DdsHeader& header, const unsigned char* data, uint32_t dataSize, uint64_t rowBytes,
                        unsigned char* scratch)
 {
-    DdsLayout layout = PickDdsLayout(header);
-    if (layout == DdsLayoutNone) return 0;
-    uint64_t step = DdsPixelStep(header);
-    unsigned char* texel = scratch;
-    for (uint64_t y = 0; y < header.height; ++y) {
-        uint64_t offset = y * rowBytes;
-        for (uint32_t x = 0; x < header.width; ++x, offset += step, texel += 4) {
-            if (offset + step > dataSize) return 1;
-            DecodePixel(layout, data + offset, texel);
-        }
+    switch (PickDdsLayout(header)) {
+    case DdsLayout8888: DecodeRows<DdsLayout8888>(header, data, dataSize, rowBytes, scratch); return 1;
+    case DdsLayout888: DecodeRows<DdsLayout888>(header, data, dataSize, rowBytes, scratch); return 1;
+    case DdsLayout1555: DecodeRows<DdsLayout1555>(header, data, dataSize, rowBytes, scratch); return 1;
+    case DdsLayout4444: DecodeRows<DdsLayout4444>(header, data, dataSize, rowBytes, scratch); return 1;
+    case DdsLayout565: DecodeRows<DdsLayout565>(header, data, dataSize, rowBytes, scratch); return 1;
+    default: return 0;
     }
-    return 1;
 }
