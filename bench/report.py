@@ -181,7 +181,16 @@ def generation_section(gen):
         ]
         for name in names:
             doc.append(f"| {name} | " + " | ".join(f'{g["stages"].get(name, 0.0):.1f}' for g in sizes) + " |")
-        doc.append("")
+        doc += [
+            "",
+            "Loading, preparing and writing are our own code; opening GL, uploading, the",
+            "passes, the read-back and closing GL are mostly the driver's work (Mesa's",
+            "llvmpipe), driven by ours. Loading is dominated by the first touch of the six",
+            "faces' pixel buffers (24 MiB of fresh pages), and writing includes the fsync",
+            "that lets the new file replace the old one only once it is on disk, which the",
+            "I/O floor does not do.",
+            "",
+        ]
     return doc
 
 
