@@ -30,7 +30,7 @@ static int PickAutoloadFile(HWND dialog)
     request.Flags =
         OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    StoreCurrentDir(appSettings->autoloadDir);
+    StorePickedFolder(appSettings->autoloadDir, file);
     StoreFieldText(appSettings->autoloadName, title);
     return 1;
 }

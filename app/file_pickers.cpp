@@ -64,7 +64,7 @@ int ChangeFaceFile(HWND dialog, int index)
     request.lpstrInitialDir = appSettings->faceDir;
     request.Flags = openFlags;
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    StoreCurrentDir(appSettings->faceDir);
+    StorePickedFolder(appSettings->faceDir, file);
     StoreFieldText(appSettings->facePaths[index], file);
     // Paths typed into the other face fields meanwhile survive the refill.
     for (int face = 0; face < 6; ++face) {
@@ -86,7 +86,7 @@ int ChooseOutputFile(HWND dialog)
     request.lpstrDefExt = "bmp";
     request.Flags = openFlags | OFN_OVERWRITEPROMPT;
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
-    StoreCurrentDir(appSettings->saveDir);
+    StorePickedFolder(appSettings->saveDir, file);
     StoreFieldText(appSettings->outputPath, file);
     FillDialogFields(dialog);
     return 1;

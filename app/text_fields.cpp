@@ -30,3 +30,15 @@ int StoreCurrentDir(char* field)
     EndWithSlash(field);
     return 1;
 }
+
+int StorePickedFolder(char* field, const char* pickedPath)
+{
+    if (StoreCurrentDir(field)) return 1;
+    const char* slash = pickedPath ? strrchr(pickedPath, '/') : nullptr;
+    if (slash == nullptr) return 0;
+    size_t length = static_cast<size_t>(slash - pickedPath) + 1;
+    if (length >= FIELD_SIZE) return 0;
+    memcpy(field, pickedPath, length);
+    field[length] = 0;
+    return 1;
+}

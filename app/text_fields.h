@@ -11,3 +11,7 @@ void EndWithSlash(char* field);
 // Stores the process's current directory in field, ending in "/" where it
 // fits; keeps the old value and returns 0 when the directory does not fit.
 int StoreCurrentDir(char* field);
+// The folder a picker left the process in, after a pick of pickedPath: the
+// current directory, or, when its name does not fit (a link into a deeper
+// folder), the folder part of pickedPath, which names the same folder.
+int StorePickedFolder(char* field, const char* pickedPath);

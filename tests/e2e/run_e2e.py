@@ -420,6 +420,21 @@ def scenario_pickers(ctx, display):
         expect_message(ctx, app, "Warning", ["File not found:", os.path.join(ctx.tmp, "set_BK.tga")])
         expect(app.read_field("front") == ctx.sample(0), "face paths unchanged")
 
+        # A set picked through a link into a folder whose own name does not
+        # fit a field is looked for in the folder the link names.
+        real = os.path.join(ctx.tmp, *(["r" * 100] * 3))
+        os.makedirs(real)
+        for tag in TAGS:
+            open(os.path.join(real, "set%stga" % tag), "wb").close()
+        link = os.path.join(ctx.tmp, "via")
+        os.symlink(real, link)
+        app.click("autoload")
+        app.pick_file("AutoLoad Files", os.path.join(link, "set_RT.tga"))
+        time.sleep(0.3)
+        for face, tag in zip(gui.FACES, TAGS):
+            got = app.read_field(face)
+            expect(got == os.path.join(link, "set%stga" % tag), "%s through the link reads %r" % (face, got))
+
         # The About box.
         app.click("about")
         about = app.wait_window("^About$")
