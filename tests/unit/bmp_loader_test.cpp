@@ -142,6 +142,31 @@ TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
     ReleaseImage(&record);
 }
 
+// A picture that cannot be copied (here the source is held by another DC, so
+// it cannot be selected for the copy) gives no bitmap at all rather than the
+// black 24-bit one the copy would have filled.
+TEST(BmpLoader, AFailedCopyGivesNoBitmap)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP wide = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(wide, nullptr);
+    HDC holder = CreateCompatibleDC(nullptr);
+    ASSERT_NE(holder, nullptr);
+    HGDIOBJ previous = SelectObject(holder, wide);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(BmpLoader::ConvertTo24BitDib(wide), nullptr);
+    SelectObject(holder, previous);
+    DeleteDC(holder);
+    DeleteObject(wide);  // still ours: a selected bitmap cannot be deleted
+}
+
 TEST(LoadImageA, ServesOnlyBitmapsFromFiles)
 {
     std::string path = DataPath("bmp/im-info-8bit.bmp");
