@@ -41,18 +41,28 @@ static void FinishRows(unsigned char* bits, size_t width, size_t height, size_t 
     }
 }
 
-// Two frames are drawn, as the preview would show them; the second is read
-// from the back buffer before it is presented, because a swap need not leave
-// the back buffer as it was drawn. The rows land in the bitmap as the GL
-// packs them: bottom-up, each at a multiple of 4 bytes, like the bitmap's.
-static void DrawAndRead(unsigned char* bits, GLsizei width, GLsizei height, size_t rowSize)
+// The bitmap the frame is read into, with the memory layout the read relies
+// on; none when the platform gives no such bitmap.
+static HBITMAP CaptureBitmap(GLsizei width, GLsizei height, size_t rowSize, unsigned char** bits)
 {
-    RenderPass();
-    MarkStage(StageFirstPass);
-    DrawSphereMap();
-    glFlush();
-    glFinish();
-    MarkStage(StageSecondPass);
+    HBITMAP bitmap = CreateBlankDib(width, height);
+    if (!bitmap) return nullptr;
+    BITMAP description = {};
+    int described = GetObjectA(bitmap, sizeof description, &description) && description.bmBits &&
+                    description.bmWidth == width && description.bmHeight == height &&
+                    description.bmBitsPixel == 24 && (size_t)description.bmWidthBytes == rowSize;
+    if (!described) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
+    *bits = static_cast<unsigned char*>(description.bmBits);
+    return bitmap;
+}
+
+// The rows land in the bitmap as the GL packs them: bottom-up, each at a
+// multiple of 4 bytes, like the bitmap's.
+static void ReadFrame(unsigned char* bits, GLsizei width, GLsizei height, size_t rowSize)
+{
     glReadBuffer(GL_BACK);
     glDrawBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -61,29 +71,28 @@ static void DrawAndRead(unsigned char* bits, GLsizei width, GLsizei height, size
     glReadPixels(0, 0, width, height, bgr ? GL_BGR_EXT : GL_RGB, GL_UNSIGNED_BYTE, bits);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     FinishRows(bits, (size_t)width, (size_t)height, rowSize, !bgr);
-    PresentFrame();
-    MarkStage(StageReadBack);
 }
 
+// Two frames are drawn, as the preview would show them; the second is read
+// from the back buffer before it is presented, because a swap need not leave
+// the back buffer as it was drawn.
 HBITMAP CaptureFrame(void)
 {
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] <= 0 || viewport[3] <= 0) return nullptr;
-    size_t width = (size_t)viewport[2];
-    size_t height = (size_t)viewport[3];
-    size_t rowSize = (3 * width + 3) & ~(size_t)3;
-    if (rowSize > SIZE_MAX / height) return nullptr;
-    HBITMAP bitmap = CreateBlankDib(viewport[2], viewport[3]);
-    if (!bitmap) return nullptr;
-    BITMAP description = {};
-    int described = GetObjectA(bitmap, sizeof description, &description) && description.bmBits &&
-                    description.bmWidth == viewport[2] && description.bmHeight == viewport[3] &&
-                    description.bmBitsPixel == 24 && (size_t)description.bmWidthBytes == rowSize;
-    if (!described) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    DrawAndRead(static_cast<unsigned char*>(description.bmBits), viewport[2], viewport[3], rowSize);
+    size_t rowSize = (3 * (size_t)viewport[2] + 3) & ~(size_t)3;
+    if (rowSize > SIZE_MAX / (size_t)viewport[3]) return nullptr;
+    RenderPass();
+    MarkStage(StageFirstPass);
+    DrawSphereMap();
+    glFlush();
+    glFinish();
+    MarkStage(StageSecondPass);
+    unsigned char* bits = nullptr;
+    HBITMAP bitmap = CaptureBitmap(viewport[2], viewport[3], rowSize, &bits);
+    if (bitmap) ReadFrame(bits, viewport[2], viewport[3], rowSize);
+    PresentFrame();
+    MarkStage(StageReadBack);
     return bitmap;
 }
