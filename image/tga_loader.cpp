@@ -1,6 +1,7 @@
 #include "image/tga_loader.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -70,25 +71,58 @@ inline void ConvertPixel(const unsigned char* b, uint8_t* rgba)
     rgba[3] = Depth == 32 ? b[3] : 255;
 }
 
-inline void StorePixel(unsigned char* out, const uint8_t* rgba)
+// The pixel at b as the record keeps it: R, G, B and 255 (the file's alpha is
+// read but never kept), assembled first so that it is stored in one go.
+template <int Depth>
+inline void StoreOpaque(const unsigned char* b, unsigned char* out)
 {
-    out[0] = rgba[0];
-    out[1] = rgba[1];
-    out[2] = rgba[2];
-    out[3] = 255;  // the file's alpha is read but never kept
+    uint8_t rgba[4];
+    ConvertPixel<Depth>(b, rgba);
+    rgba[3] = 255;
+    memcpy(out, rgba, 4);
 }
+
+// Where the pixels go as the file's rows arrive: bottom-up files are turned
+// top-down on the way, so the rows never need flipping afterwards.
+struct RowCursor {
+    unsigned char* pixels;
+    uint32_t width, height;
+    int bottomUp;
+    uint32_t x, y;     // the next pixel's place in file order
+    unsigned char* out;  // its place in the record, null past the last row
+
+    RowCursor(unsigned char* p, uint32_t w, uint32_t h, int up)
+        : pixels(p), width(w), height(h), bottomUp(up), x(0), y(0), out(nullptr)
+    {
+        out = RowStart(0);
+    }
+    unsigned char* RowStart(uint32_t fileRow) const
+    {
+        if (fileRow >= height) return nullptr;
+        uint32_t row = bottomUp ? height - 1 - fileRow : fileRow;
+        return pixels + (size_t)row * width * 4;
+    }
+    void Advance()
+    {
+        out += 4;
+        if (++x == width) {
+            x = 0;
+            out = RowStart(++y);
+        }
+    }
+};
 
 // All pixels in one read: a file that ends early fails before any is stored.
 template <int Depth>
-int DecodeRaw(TgaLoader* file, unsigned char* pixels, uint32_t byteSize)
+int DecodeRaw(TgaLoader* file, RowCursor* to)
 {
     const uint32_t bytesPerPixel = Depth / 8;
-    const unsigned char* source = file->ReadBytes(byteSize / 4 * bytesPerPixel);
+    const unsigned char* source = file->ReadBytes(to->width * to->height * bytesPerPixel);
     if (!source) return 0;
-    uint8_t rgba[4] = {0, 0, 0, 255};
-    for (uint32_t i = 0; i < byteSize; i += 4, source += bytesPerPixel) {
-        ConvertPixel<Depth>(source, rgba);
-        StorePixel(pixels + i, rgba);
+    for (uint32_t y = 0; y < to->height; ++y) {
+        unsigned char* out = to->RowStart(y);
+        for (uint32_t x = 0; x < to->width; ++x, source += bytesPerPixel, out += 4)
+            StoreOpaque<Depth>(source, out);
     }
     return 1;
 }
@@ -97,46 +131,44 @@ int DecodeRaw(TgaLoader* file, unsigned char* pixels, uint32_t byteSize)
 // and so does a packet cut off by the end of the file. Walks the buffer in
 // place with every step bounded by what is left of it.
 template <int Depth>
-int DecodeRle(TgaLoader* file, unsigned char* pixels, uint32_t byteSize)
+int DecodeRle(TgaLoader* file, RowCursor* to)
 {
     if (file->position > file->size) return 0;
     const unsigned char* s = file->data + file->position;
     const size_t n = file->size - file->position, bytesPerPixel = Depth / 8;
     size_t p = 0;
-    uint8_t rgba[4] = {0, 0, 0, 255};
-    uint32_t i = 0;
-    while (i < byteSize) {
+    while (to->out) {
         if (p >= n) return 0;
         const unsigned char packet = s[p++];
         const uint32_t count = (packet & 0x7Fu) + 1;
-        const int isRun = (packet & 0x80) != 0;
-        if (isRun) {
+        if (packet & 0x80) {
             if (n - p < bytesPerPixel) return 0;
-            ConvertPixel<Depth>(s + p, rgba);
+            unsigned char pixel[4];
+            StoreOpaque<Depth>(s + p, pixel);
             p += bytesPerPixel;
-        }
-        for (uint32_t k = 0; k < count; ++k) {
-            if (!isRun) {
-                if (n - p < bytesPerPixel) return 0;
-                ConvertPixel<Depth>(s + p, rgba);
-                p += bytesPerPixel;
+            for (uint32_t k = 0; k < count; ++k, to->Advance()) {
+                if (!to->out) return 0;
+                memcpy(to->out, pixel, 4);
             }
-            if (i >= byteSize) return 0;
-            StorePixel(pixels + i, rgba);
-            i += 4;
+            continue;
+        }
+        for (uint32_t k = 0; k < count; ++k, p += bytesPerPixel, to->Advance()) {
+            if (n - p < bytesPerPixel || !to->out) return 0;
+            StoreOpaque<Depth>(s + p, to->out);
         }
     }
     file->position += (uint32_t)p;
     return 1;
 }
 
-int DecodePixels(TgaLoader* file, const TgaHeader& h, unsigned char* pixels, uint32_t byteSize)
+int DecodePixels(TgaLoader* file, const TgaHeader& h, ImageRecord* record)
 {
     const int raw = h.imageType == kTypeRaw;
+    RowCursor to(record->pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
     switch (h.depth) {
-    case 16: return raw ? DecodeRaw<16>(file, pixels, byteSize) : DecodeRle<16>(file, pixels, byteSize);
-    case 24: return raw ? DecodeRaw<24>(file, pixels, byteSize) : DecodeRle<24>(file, pixels, byteSize);
-    case 32: return raw ? DecodeRaw<32>(file, pixels, byteSize) : DecodeRle<32>(file, pixels, byteSize);
+    case 16: return raw ? DecodeRaw<16>(file, &to) : DecodeRle<16>(file, &to);
+    case 24: return raw ? DecodeRaw<24>(file, &to) : DecodeRle<24>(file, &to);
+    case 32: return raw ? DecodeRaw<32>(file, &to) : DecodeRle<32>(file, &to);
     default: return 0;
     }
 }
@@ -153,12 +185,11 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
     record->stride = (int32_t)h.width * 4;
     record->byteSize = (uint32_t)(pixelCount * 4);
     record->bitsPerPixel = 32;
-    record->bottomUp = (h.descriptor & kTopRowFirst) ? 0 : 1;
     // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
     if (record->byteSize == 0) return 1;
     record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
     if (!record->pixels) return 0;
-    return DecodePixels(file, h, record->pixels, record->byteSize);
+    return DecodePixels(file, h, record);
 }
 
 }  // namespace
@@ -189,11 +220,6 @@ int TgaLoader::Decode(ImageRecord* record)
     if (!ok) {
         ReleaseImage(record);
         return 0;
-    }
-    if (record->bottomUp) {
-        // A failed flip leaves the rows bottom-up; the load still succeeds.
-        FlipRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
-        record->bottomUp = 0;
     }
     return 1;
 }
