@@ -222,12 +222,12 @@ void PnmLoader::ReleaseSamples()
 
 namespace {
 
+// Assembled first and stored in one go: byte stores through the pixel
+// pointer, which may alias the samples, would each stand alone.
 void PutPixel(unsigned char* pixel, unsigned char r, unsigned char g, unsigned char b)
 {
-    pixel[0] = r;
-    pixel[1] = g;
-    pixel[2] = b;
-    pixel[3] = 255;
+    const unsigned char rgba[4] = {r, g, b, 255};
+    memcpy(pixel, rgba, 4);
 }
 
 // Packed rows, 8 pixels a byte with the leftmost in bit 7; each row starts
@@ -253,8 +253,7 @@ void FillPixels(int kind, unsigned char* pixels, const unsigned char* samples, u
             PutPixel(pixels, v, v, v);
         }
     } else if (kind == 3 || kind == 6) {
-        for (uint32_t k = 0; k < count; ++k, pixels += 4)
-            PutPixel(pixels, samples[3 * k], samples[3 * k + 1], samples[3 * k + 2]);
+        for (uint32_t k = 0; k < count; ++k, pixels += 4, samples += 3) PutPixel(pixels, samples[0], samples[1], samples[2]);
     } else {
         for (uint32_t k = 0; k < count; ++k, pixels += 4) PutPixel(pixels, samples[k], samples[k], samples[k]);
     }
