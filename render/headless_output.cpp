@@ -8,21 +8,6 @@
 #include "render/gl_state.h"
 #include "render/output_window.h"
 
-// The output window's request: double-buffered RGBA with a depth buffer.
-static PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
-{
-    PIXELFORMATDESCRIPTOR request;
-    memset(&request, 0, sizeof request);
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 16;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
-}
-
 static int Fail(char* message, size_t messageSize, const char* text)
 {
     if (message && messageSize) snprintf(message, messageSize, "%s", text);

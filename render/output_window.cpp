@@ -146,20 +146,6 @@ static int CreationFailed(const char* text)
     return 0;
 }
 
-static PIXELFORMATDESCRIPTOR PreviewPixelFormat(void)
-{
-    PIXELFORMATDESCRIPTOR request;
-    memset(&request, 0, sizeof request);
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 16;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
-}
-
 // Paints the client area black once, so nothing stale shows before the first frame.
 static void PaintBlack(int width, int height)
 {
@@ -181,7 +167,7 @@ static int CreateWindowAndContext(HWND owner)
     if (outputWindow.deviceContext == nullptr) return CreationFailed("GetDC Failed.");
     FitWindowToOutput();
     wglMakeCurrent(nullptr, nullptr);
-    PIXELFORMATDESCRIPTOR request = PreviewPixelFormat();
+    PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
     int format = ChoosePixelFormat(outputWindow.deviceContext, &request);
     if (format == 0) return CreationFailed("ChoosePixelFormat failed.");
     if (!SetPixelFormat(outputWindow.deviceContext, format, &request))

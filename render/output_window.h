@@ -14,6 +14,10 @@ struct OutputWindow {
 };
 extern OutputWindow outputWindow;
 
+// The one pixel-format request of the output surface, window or off-screen:
+// double-buffered RGBA with a depth buffer.
+PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
+
 // The desktop program's window (render/output_window.cpp); lumivex-cli sets
 // outputWindow up on a headless surface instead and never calls these.
 int RegisterOutputWindowClass(void);

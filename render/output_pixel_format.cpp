@@ -1,0 +1,17 @@
+#include <string.h>
+
+#include "render/output_window.h"
+
+PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
+{
+    PIXELFORMATDESCRIPTOR request;
+    memset(&request, 0, sizeof request);
+    request.nSize = sizeof request;
+    request.nVersion = 1;
+    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    request.iPixelType = PFD_TYPE_RGBA;
+    request.cColorBits = 16;
+    request.cDepthBits = 16;
+    request.iLayerType = PFD_MAIN_PLANE;
+    return request;
+}
