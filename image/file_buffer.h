@@ -19,6 +19,8 @@ struct FileBuffer {
     // Yields the n bytes at the position and advances past them, or null
     // (position unchanged) when fewer than n bytes are left.
     const unsigned char* ReadBytes(uint32_t n);
+    // Bytes from the position to the end; 0 once the position is past it.
+    uint32_t BytesLeft() const { return position < size ? size - position : 0; }
     int ReadU8(uint8_t* value);
     int ReadU16LE(uint16_t* value);
     int ReadU32LE(uint32_t* value);

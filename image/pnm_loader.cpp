@@ -186,7 +186,7 @@ int ReadPlainRaster(PnmLoader* loader)
 // copied into zeroed samples, so the missing ones are 0.
 int ReadRawRaster(PnmLoader* loader)
 {
-    uint32_t left = loader->position < loader->size ? loader->size - loader->position : 0;
+    uint32_t left = loader->BytesLeft();
     if (left >= loader->sampleCount) {
         loader->ReleaseSamples();
         loader->samples = loader->data + loader->position;

@@ -42,11 +42,6 @@ void SkipBytes(FileBuffer* buffer, uint32_t count)
         buffer->position += count;
 }
 
-uint64_t BytesLeft(const FileBuffer* buffer)
-{
-    return buffer->position < buffer->size ? buffer->size - buffer->position : 0;
-}
-
 // Every size the decoder and the record derive from the header must fit in
 // 32 bits: the pixel buffer (4 bytes a pixel, which bounds the plane size
 // too), all planes together, and the record's signed stride.
@@ -82,7 +77,7 @@ int SkipSections(PsdLoader* loader, uint16_t mode, uint32_t* tableAt)
 int DataCanFill(const PsdLoader* loader, uint16_t compression, const PsdHeader& header)
 {
     uint64_t total = (uint64_t)header.columns * header.rows * header.channels;
-    uint64_t left = BytesLeft(loader);
+    uint64_t left = loader->BytesLeft();
     if (compression == 0) return left >= total;
     if (compression == 1) {
         uint64_t table = (uint64_t)header.rows * header.channels * 2;
@@ -231,7 +226,7 @@ int PsdLoader::ReadRlePlanes(uint32_t columns, uint32_t rows, int32_t channels)
     if ((uint64_t)columns * rows > planeSize) return 0;
     // The row byte counts are not used, but they must all be present.
     uint64_t table = (uint64_t)rows * (uint32_t)channels * 2;
-    if (table > BytesLeft(this)) return 0;
+    if (table > BytesLeft()) return 0;
     const unsigned char* in = data + position + table;
     const unsigned char* end = data + size;
     uint64_t left = (uint64_t)columns * rows * (uint32_t)channels;

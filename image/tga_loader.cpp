@@ -45,7 +45,7 @@ int HeaderSupported(const TgaHeader& h)
 // few hostile bytes from costing an image-sized allocation.
 int DataCanFill(const FileBuffer& file, const TgaHeader& h, uint64_t pixelCount)
 {
-    uint64_t available = file.position < file.size ? file.size - file.position : 0;
+    uint64_t available = file.BytesLeft();
     uint64_t bytesPerPixel = h.depth / 8;
     if (h.imageType == kTypeRaw) return pixelCount * bytesPerPixel <= available;
     return pixelCount <= available / (1 + bytesPerPixel) * 128;
