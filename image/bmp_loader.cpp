@@ -43,7 +43,8 @@ HBITMAP BmpLoader::ConvertTo24BitDib(HBITMAP source)
 }
 
 // Rows arrive bottom row first, blue, green, red, padded to 4 bytes; the
-// record gets red, green, blue, 255, packed, and then top row first.
+// record gets red, green, blue, 255, packed, top row first. Each row lands
+// in its top-down place as it is converted, so no flip follows.
 int BmpLoader::DibToImageRecord(ImageRecord* record)
 {
     if (!record || !record->bitmap || record->pixels) return 0;
@@ -56,20 +57,20 @@ int BmpLoader::DibToImageRecord(ImageRecord* record)
     if (!record->pixels || !description.bmBits) return 0;
     const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
     const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
-    unsigned char* out = record->pixels;
-    for (int64_t y = 0; y < h; ++y, source += rowBytes)
+    for (int64_t y = 0; y < h; ++y, source += rowBytes) {
+        unsigned char* out = record->pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
         for (int64_t x = 0; x < w; ++x, out += 4) {
             out[0] = source[3 * x + 2];
             out[1] = source[3 * x + 1];
             out[2] = source[3 * x];
             out[3] = 255;
         }
+    }
     record->width = (int32_t)w;
     record->height = (int32_t)h;
     record->byteSize = (uint32_t)(4 * w * h);
     record->stride = (int32_t)(4 * w);
     record->bitsPerPixel = 32;
-    FlipRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
     return 1;
 }
 
