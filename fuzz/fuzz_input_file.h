@@ -1,17 +1,19 @@
-// What the PSD, PNM and dispatch fuzz targets share: the one input file of
-// the process (loaders read files), the record checks every load promises,
-// and the skip of PNM headers that rightly ask for huge images.
+// What the fuzz targets share: the one input file of the process (loaders
+// read files), the input put straight into a loader's file buffer (which is
+// what Load does after reading the file), and the record checks every load
+// promises.
 #pragma once
 
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "image/file_buffer.h"
 #include "image/image_record.h"
-#include "image/pnm_loader.h"
 
 namespace fuzz_input {
 
@@ -43,6 +45,17 @@ inline bool WriteInput(const char* path, const uint8_t* data, size_t size)
     return fclose(file) == 0 && ok;
 }
 
+// No file is written, so every run is quick; false when the bytes cannot be held.
+inline bool FillBuffer(FileBuffer* buffer, const uint8_t* data, size_t size)
+{
+    if (size > UINT32_MAX) return false;
+    buffer->data = static_cast<unsigned char*>(malloc(size ? size : 1));
+    if (!buffer->data) return false;
+    if (size) memcpy(buffer->data, data, size);
+    buffer->size = (uint32_t)size;
+    return true;
+}
+
 inline void Check(bool ok)
 {
     if (!ok) abort();
@@ -58,21 +71,6 @@ inline void CheckRecord(const ImageRecord& image, int result)
     } else {
         Check(image.pixels == nullptr && image.byteSize == 0);
     }
-}
-
-// A PNM raster shorter than its image loads by design (the rest is zero),
-// so a few bytes may rightly ask for gigabytes; such headers are skipped to
-// stay within the fuzzer's memory limit. The header is read by the loader's
-// own code, so nothing else is skipped.
-inline bool PnmAsksForHugeImage(const char* path)
-{
-    PnmLoader probe;
-    if (!probe.ReadWholeFile(path) || probe.size < 2 || probe.data[0] != 'P') return false;
-    int kind = probe.data[1] - '0';
-    if (kind < 1 || kind > 6) return false;
-    probe.position = 2;
-    if (!probe.ReadHeader(kind != 1 && kind != 4, kind == 3 || kind == 6 ? 3 : 1)) return false;
-    return (uint64_t)probe.width * (uint64_t)probe.height * 4 > (64u << 20);
 }
 
 }  // namespace fuzz_input

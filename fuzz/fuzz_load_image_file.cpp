@@ -24,32 +24,22 @@ static const char* ExtensionFor(uint8_t first)
     return kNames[first % (sizeof kNames / sizeof kNames[0])];
 }
 
-static uint32_t U32At(const uint8_t* b) { return b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
-
 static bool IsPnmName(const std::string& e) { return e == "ppm" || e == "pgm" || e == "pBm"; }
-
-// Uncompressed DDS data shorter than its image loads by design, as short
-// PNM rasters do; such headers are skipped to stay within the memory limit.
-static bool DdsAsksForHugeImage(const uint8_t* data, size_t size)
-{
-    if (size < 128 || U32At(data + 84) != 0) return false;
-    return (uint64_t)U32At(data + 12) * U32At(data + 16) > (64u << 20);
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     std::string extension = ExtensionFor(data[0]);
-    if ((extension == "dds") && DdsAsksForHugeImage(data, size)) return 0;
+    if (extension == "dds" && fuzz_huge_image::DdsAsksForHugeImage(data, size)) return 0;
     if (extension == "pcx" && fuzz_huge_image::PcxAsksForHugeImage(data, size)) return 0;
     if (extension == "bmp" && fuzz_huge_image::BmpAsksForHugeImage(data, size)) return 0;
     const char* path = InputPath(extension);
     if (!WriteInput(path, data, size)) return 0;
-    if (IsPnmName(extension) && PnmAsksForHugeImage(path)) return 0;
+    if (IsPnmName(extension) && fuzz_huge_image::PnmAsksForHugeImage(path)) return 0;
     ImageRecord image = {};
     int result = LoadImageFile(path, &image);
-    // A DDS file that fails after its header reports success with an
-    // empty record; every other success holds pixels.
+    // A TGA header of no pixels reports success with an empty record; every
+    // other success holds pixels.
     CheckRecord(image, result);
     ReleaseImage(&image);
     return 0;

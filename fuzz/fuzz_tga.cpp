@@ -1,20 +1,13 @@
 // Feeds arbitrary bytes to the TGA loader. The bytes go straight into the
 // loader's file buffer, which is what Load does after reading the file, so
 // no file is written and every run is quick.
-#include <stdlib.h>
-#include <string.h>
-
 #include "fuzz_input_file.h"
 #include "image/tga_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > UINT32_MAX) return 0;
     TgaLoader loader;
-    loader.data = static_cast<unsigned char*>(malloc(size ? size : 1));
-    if (!loader.data) return 0;
-    if (size) memcpy(loader.data, data, size);
-    loader.size = (uint32_t)size;
+    if (!fuzz_input::FillBuffer(&loader, data, size)) return 0;
     ImageRecord image = {};
     int result = loader.Decode(&image);
     fuzz_input::Check(loader.data == nullptr);  // the bytes never outlive the load
