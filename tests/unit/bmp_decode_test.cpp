@@ -90,7 +90,7 @@ TEST(DecodeBmp, DecodesFilesWrittenByOtherTools)
         SCOPED_TRACE(c.file);
         BmpInfo info;
         Picture got;
-        ASSERT_EQ(Decode(ReadBytes(DataPath(std::string("bmp/") + c.file)), &info, &got), 1);
+        ASSERT_EQ(Decode(ReadFixture(DataPath(std::string("bmp/") + c.file)), &info, &got), 1);
         Picture want = ReadPpm(DataPath(std::string("bmp/") + c.source));
         if (c.bits[0])
             for (size_t i = 0; i < want.rgb.size(); ++i) want.rgb[i] = Replicated(want.rgb[i], c.bits[i % 3]);

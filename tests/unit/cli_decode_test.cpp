@@ -26,7 +26,7 @@ struct Pam {
 Pam ReadPam(const std::string& path)
 {
     Pam pam;
-    std::vector<uint8_t> bytes = loader_test::ReadBytes(path);
+    std::vector<uint8_t> bytes = loader_test::ReadFixture(path);
     std::string text(bytes.begin(), bytes.end());
     size_t end = text.find("ENDHDR\n");
     int depth = 0, maxValue = 0;

@@ -1,5 +1,6 @@
 // Helpers shared by the loader tests: source pictures (binary PPM), files
 // written from bytes built in a test, and records compared with pictures.
+// Fixture paths and bytes come from loader_test_files.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "image/image_record.h"
 #include "image/load_image_file.h"
+#include "tests/unit/loader_test_files.h"
 
 namespace loader_test {
 
@@ -23,19 +25,8 @@ struct Picture {
     std::vector<uint8_t> rgb;  // top row first
 };
 
-inline std::string DataPath(const std::string& name) { return std::string(LUMIVEX_TEST_DATA) + "/" + name; }
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    fclose(file);
-    return bytes;
-}
+using loader_files::DataPath;
+using loader_files::ReadFixture;
 
 // Reads the "P6 W H MAXVAL" pictures (MAXVAL below 256, no comments) that the
 // fixture scripts and Netpbm write.
