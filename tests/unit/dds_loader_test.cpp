@@ -11,43 +11,29 @@
 #include "image/dds_loader.h"
 #include "image/load_image_file.h"
 #include "tests/unit/dxt_reference.h"
+#include "tests/unit/loader_test_files.h"
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using loader_files::Bytes;
+using loader_files::ReadFixture;
 
-Bytes ReadFile(const std::string& path)
-{
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    unsigned char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-    fclose(f);
-    return bytes;
-}
-
-std::string Fixture(const char* name) { return std::string(LUMIVEX_TEST_DATA) + "/dds/" + name; }
+std::string Fixture(const char* name) { return loader_files::DataPath(std::string("dds/") + name); }
 
 // The raw RGB pixels of a binary PPM written by ImageMagick (no comments).
 Bytes ReadPpmPixels(const std::string& path, int* width, int* height)
 {
-    Bytes file = ReadFile(path);
+    Bytes file = ReadFixture(path);
     int maxValue = 0, used = 0;
     if (sscanf((const char*)file.data(), "P6 %d %d %d%n", width, height, &maxValue, &used) != 3) return {};
     return Bytes(file.begin() + used + 1, file.end());
 }
 
+// The record every loader leaves, and every texel opaque.
 void ExpectLoadedRecord(const ImageRecord& r, int width, int height)
 {
     ASSERT_NE(r.pixels, nullptr);
-    EXPECT_EQ(r.bitmap, nullptr);
-    EXPECT_EQ(r.width, width);
-    EXPECT_EQ(r.height, height);
-    EXPECT_EQ(r.bitsPerPixel, 32);
-    EXPECT_EQ(r.stride, width * 4);
-    EXPECT_EQ(r.byteSize, (uint32_t)(width * height * 4));
-    EXPECT_EQ(r.bottomUp, 0);
+    loader_files::ExpectLoadedRecord(r, width, height);
     for (int i = 0; i < width * height; ++i) ASSERT_EQ(r.pixels[i * 4 + 3], 255) << "texel " << i;
 }
 
@@ -70,7 +56,7 @@ TEST(DdsLoader, LoadsImageMagickFilesUncompressedAndDxt)
         int width = 0, height = 0;
         Bytes picture = ReadPpmPixels(Fixture(t.picture), &width, &height);
         ASSERT_EQ(picture.size(), (size_t)width * height * 3);
-        Bytes file = ReadFile(Fixture(t.file));
+        Bytes file = ReadFixture(Fixture(t.file));
         ImageRecord r = {};
         DdsLoader loader;
         ASSERT_EQ(loader.Load(Fixture(t.file).c_str(), &r), 1);
