@@ -109,9 +109,8 @@ TEST(BmpLoader, RefusalsAndFailuresLeaveTheRecordAsTheyShould)
     EXPECT_EQ(BmpLoader::ConvertTo24BitDib(nullptr), nullptr);
 }
 
-// A bitmap of another depth is copied into a 24-bit one with the same
-// picture, and the original is consumed.
-TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
+// A 32-bit bottom-up section of 2 x 1 pixels, the depth these tests convert from.
+HBITMAP Wide2x1Dib(void** bits)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -120,8 +119,15 @@ TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// A bitmap of another depth is copied into a 24-bit one with the same
+// picture, and the original is consumed.
+TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
+{
     void* bits = nullptr;
-    HBITMAP wide = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP wide = Wide2x1Dib(&bits);
     ASSERT_NE(wide, nullptr);
     const uint8_t pixels[8] = {10, 20, 30, 0, 40, 50, 60, 0};
     memcpy(bits, pixels, sizeof pixels);
@@ -147,15 +153,8 @@ TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
 // black 24-bit one the copy would have filled.
 TEST(BmpLoader, AFailedCopyGivesNoBitmap)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 2;
-    info.bmiHeader.biHeight = 1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP wide = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP wide = Wide2x1Dib(&bits);
     ASSERT_NE(wide, nullptr);
     HDC holder = CreateCompatibleDC(nullptr);
     ASSERT_NE(holder, nullptr);
