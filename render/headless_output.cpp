@@ -21,16 +21,8 @@ int OpenHeadlessOutput(int32_t width, int32_t height, char* message, size_t mess
     if (outputWindow.deviceContext || outputWindow.glContext) CloseHeadlessOutput();
     outputWindow.deviceContext = CreateHeadlessDC(width, height);
     if (!outputWindow.deviceContext) return Fail(message, messageSize, "GetDC Failed.");
-    wglMakeCurrent(nullptr, nullptr);
-    PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
-    int format = ChoosePixelFormat(outputWindow.deviceContext, &request);
-    if (!format) return Fail(message, messageSize, "ChoosePixelFormat failed.");
-    if (!SetPixelFormat(outputWindow.deviceContext, format, &request))
-        return Fail(message, messageSize, "SetPixelFormat failed.");
-    outputWindow.glContext = wglCreateContext(outputWindow.deviceContext);
-    if (!outputWindow.glContext) return Fail(message, messageSize, "wglCreateContext failed.");
-    if (!wglMakeCurrent(outputWindow.deviceContext, outputWindow.glContext))
-        return Fail(message, messageSize, "wglMakeCurrent failed.");
+    const char* failure = nullptr;
+    if (!CreateOutputContext(&failure)) return Fail(message, messageSize, failure);
     glReady = 1;
     ResizeViewport(width, height);
     if (!Init_GL()) return Fail(message, messageSize, "Init_GL failed.");
@@ -46,11 +38,7 @@ int ResizeHeadlessOutput(int32_t width, int32_t height)
 
 void CloseHeadlessOutput(void)
 {
-    ReleaseFaceSet();
-    wglMakeCurrent(nullptr, nullptr);
-    if (outputWindow.glContext) wglDeleteContext(outputWindow.glContext);
-    outputWindow.glContext = nullptr;
-    glReady = 0;
+    ReleaseGlContext();
     if (outputWindow.deviceContext) DeleteHeadlessDC(outputWindow.deviceContext);
     outputWindow.deviceContext = nullptr;
 }

@@ -43,15 +43,6 @@ static void StoreDisplayDepth(void)
     ReleaseDC(nullptr, screen);
 }
 
-void ReleaseGlContext(void)
-{
-    ReleaseFaceSet();
-    wglMakeCurrent(nullptr, nullptr);
-    if (outputWindow.glContext != nullptr) wglDeleteContext(outputWindow.glContext);
-    outputWindow.glContext = nullptr;
-    glReady = 0;
-}
-
 void FitWindowToOutput(void)
 {
     HWND window = outputWindow.windowHandle;
@@ -166,16 +157,8 @@ static int CreateWindowAndContext(HWND owner)
     outputWindow.deviceContext = GetDC(outputWindow.windowHandle);
     if (outputWindow.deviceContext == nullptr) return CreationFailed("GetDC Failed.");
     FitWindowToOutput();
-    wglMakeCurrent(nullptr, nullptr);
-    PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
-    int format = ChoosePixelFormat(outputWindow.deviceContext, &request);
-    if (format == 0) return CreationFailed("ChoosePixelFormat failed.");
-    if (!SetPixelFormat(outputWindow.deviceContext, format, &request))
-        return CreationFailed("SetPixelFormat failed.");
-    outputWindow.glContext = wglCreateContext(outputWindow.deviceContext);
-    if (outputWindow.glContext == nullptr) return CreationFailed("wglCreateContext failed.");
-    if (!wglMakeCurrent(outputWindow.deviceContext, outputWindow.glContext))
-        return CreationFailed("wglMakeCurrent failed.");
+    const char* failure = nullptr;
+    if (!CreateOutputContext(&failure)) return CreationFailed(failure);
     return 1;
 }
 

@@ -17,6 +17,12 @@ extern OutputWindow outputWindow;
 // The one pixel-format request of the output surface, window or off-screen:
 // double-buffered RGBA with a depth buffer.
 PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
+// Gives outputWindow.deviceContext that pixel format and makes a new GL
+// context current on it; 0 with the failing step's message in failure (the
+// context made so far is left for ReleaseGlContext).
+int CreateOutputContext(const char** failure);
+// Releases the face set (textures included) and the GL context.
+void ReleaseGlContext(void);
 
 // The desktop program's window (render/output_window.cpp); lumivex-cli sets
 // outputWindow up on a headless surface instead and never calls these.
@@ -27,7 +33,6 @@ void CheckDisplayDepth(UINT bits);
 void FitWindowToOutput(void);
 void UpdateWindowTitle(void);
 void RequestOutputWindowClose(void);
-void ReleaseGlContext(void);
 
 // The generation driver (render/generate_output.cpp).
 int GenerateOutput(HWND parent);
