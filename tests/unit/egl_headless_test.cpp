@@ -5,22 +5,9 @@
 #include <GL/gl.h>
 
 #include "platform/headless_gl.h"
+#include "render/output_window.h"
 
 namespace {
-
-// The request the output window makes.
-PIXELFORMATDESCRIPTOR WindowRequest()
-{
-    PIXELFORMATDESCRIPTOR request = {};
-    request.nSize = sizeof request;
-    request.nVersion = 1;
-    request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    request.iPixelType = PFD_TYPE_RGBA;
-    request.cColorBits = 16;
-    request.cDepthBits = 16;
-    request.iLayerType = PFD_MAIN_PLANE;
-    return request;
-}
 
 // A headless DC with a context current on it, as the renderer would set it up.
 struct HeadlessGl {
@@ -32,7 +19,7 @@ struct HeadlessGl {
     {
         dc = CreateHeadlessDC(width, height);
         if (!dc) return "CreateHeadlessDC failed: no usable EGL (Mesa surfaceless) here; see stderr";
-        PIXELFORMATDESCRIPTOR request = WindowRequest();
+        PIXELFORMATDESCRIPTOR request = OutputPixelFormat();  // the output surface's own request
         int format = ChoosePixelFormat(dc, &request);
         if (format <= 0) return "ChoosePixelFormat found no format";
         if (!SetPixelFormat(dc, format, &request)) return "SetPixelFormat failed";
@@ -142,7 +129,7 @@ TEST(HeadlessGl, ContextsFollowWglRules)
 {
     HeadlessGl gl;
     OPEN_OR_SKIP(gl, 64, 64);
-    PIXELFORMATDESCRIPTOR request = WindowRequest();
+    PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
     int format = ChoosePixelFormat(gl.dc, &request);
     EXPECT_TRUE(SetPixelFormat(gl.dc, format, &request)) << "the same format again";
     EXPECT_FALSE(SetPixelFormat(gl.dc, format + 1000, &request)) << "a format is set once";
