@@ -12,23 +12,13 @@
 
 static int PickAutoloadFile(HWND dialog)
 {
-    SetCurrentDirectoryA(appSettings->autoloadDir);
     char file[MAX_PATH] = {0}, title[MAX_PATH] = {0};
     StoreFieldText(file, appSettings->autoloadName);
     OPENFILENAMEA request;
-    memset(&request, 0, sizeof request);
-    request.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    request.hwndOwner = dialog;
-    request.lpstrFilter = openFileFilter;
-    request.nFilterIndex = 1;
-    request.lpstrFile = file;
-    request.nMaxFile = sizeof file;
+    InitPickerRequest(&request, dialog, appSettings->autoloadDir, file, sizeof file);
     request.lpstrFileTitle = title;
     request.nMaxFileTitle = sizeof title;
-    request.lpstrInitialDir = appSettings->autoloadDir;
     request.lpstrTitle = "AutoLoad Files";
-    request.Flags =
-        OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
     StorePickedFolder(appSettings->autoloadDir, file);
     StoreFieldText(appSettings->autoloadName, title);

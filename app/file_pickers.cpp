@@ -7,7 +7,7 @@
 #include "app/main_dialog.h"
 #include "app/text_fields.h"
 
-const char openFileFilter[] =
+static const char openFileFilter[] =
     "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm)\0"
     "*.bmp;*.tga;*.pcx;*.psd;*.dds;*.ppm;*.pgm;*.pbm\0"
     "Bitmap files (*.bmp)\0*.bmp\0"
@@ -42,27 +42,27 @@ int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText)
     return 1;
 }
 
-static void InitRequest(OPENFILENAMEA* request, HWND dialog, char* file, DWORD fileSize)
+void InitPickerRequest(OPENFILENAMEA* request, HWND dialog, const char* folder, char* file, DWORD fileSize)
 {
+    SetCurrentDirectoryA(folder);
     memset(request, 0, sizeof *request);
     request->lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     request->hwndOwner = dialog;
+    request->lpstrFilter = openFileFilter;
     request->nFilterIndex = 1;
     request->lpstrFile = file;
     request->nMaxFile = fileSize;
+    request->lpstrInitialDir = folder;
     request->lpstrTitle = "Change File";
+    request->Flags = openFlags;
 }
 
 int ChangeFaceFile(HWND dialog, int index)
 {
     if (index < 0 || index > 5) return 0;
-    SetCurrentDirectoryA(appSettings->faceDir);
     char file[MAX_PATH] = "Untitled";
     OPENFILENAMEA request;
-    InitRequest(&request, dialog, file, sizeof file);
-    request.lpstrFilter = openFileFilter;
-    request.lpstrInitialDir = appSettings->faceDir;
-    request.Flags = openFlags;
+    InitPickerRequest(&request, dialog, appSettings->faceDir, file, sizeof file);
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
     StorePickedFolder(appSettings->faceDir, file);
     StoreFieldText(appSettings->facePaths[index], file);
@@ -77,14 +77,12 @@ int ChangeFaceFile(HWND dialog, int index)
 
 int ChooseOutputFile(HWND dialog)
 {
-    SetCurrentDirectoryA(appSettings->saveDir);
     char file[FIELD_SIZE] = "Untitled";
     OPENFILENAMEA request;
-    InitRequest(&request, dialog, file, sizeof file);
+    InitPickerRequest(&request, dialog, appSettings->saveDir, file, sizeof file);
     request.lpstrFilter = saveFileFilter;
-    request.lpstrInitialDir = appSettings->saveDir;
     request.lpstrDefExt = "bmp";
-    request.Flags = openFlags | OFN_OVERWRITEPROMPT;
+    request.Flags |= OFN_OVERWRITEPROMPT;
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
     StorePickedFolder(appSettings->saveDir, file);
     StoreFieldText(appSettings->outputPath, file);

@@ -8,8 +8,10 @@
 int ChangeFaceFile(HWND dialog, int index);
 int ChooseOutputFile(HWND dialog);
 
-// Shared with Autoload.
-extern const char openFileFilter[];
+// Shared with Autoload. A "Change File" request for an existing face file,
+// opening in folder, which also becomes the current folder; file (fileSize
+// bytes) receives the pick.
+void InitPickerRequest(OPENFILENAMEA* request, HWND dialog, const char* folder, char* file, DWORD fileSize);
 // Runs the picker; on failure shows failureText when the name did not fit
 // and returns 0. A chosen path too long for a settings field fails the same way.
 int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText);
