@@ -25,12 +25,7 @@ static int FillCornersChecked(HWND dialog)
 static int OutputFitsDisplay(void)
 {
     int displayWidth = 0, displayHeight = 0;
-    HDC screen = GetDC(nullptr);
-    if (screen != nullptr) {
-        displayWidth = GetDeviceCaps(screen, HORZRES);
-        displayHeight = GetDeviceCaps(screen, VERTRES);
-        ReleaseDC(nullptr, screen);
-    }
+    GetDisplaySize(nullptr, &displayWidth, &displayHeight);
     if (appSettings->outputWidth <= displayWidth && appSettings->outputHeight <= displayHeight)
         return 1;
     char text[512];

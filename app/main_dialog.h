@@ -15,6 +15,9 @@ int ReadOutputOptions(HWND dialog);
 // and the field keeps its value. 1 when stored.
 int ReadFieldControl(HWND dialog, int id, char* field);
 int CenterWindow(HWND window, HWND over);
+// The display's size in pixels from window's DC (the screen's for null);
+// 0 x 0 when the DC cannot be had.
+void GetDisplaySize(HWND window, int* width, int* height);
 void ShowAboutBox(HWND owner);
 // A modal box owned by the window with the keyboard focus.
 void ShowMessage(const char* text, const char* title, UINT icon);
