@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the test suite, the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# a short run of every fuzz target.
+# unit tests and the desktop program again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -15,19 +15,18 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 
+# One sanitized build serves both runs: the unit tests do not depend on the
+# desktop program being configured.
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-  -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null
-cmake --build build/asan -j "$jobs" --target lumivex_unit_tests lumivex-cli
+  -DLUMIVEX_DESKTOP=ON -DLUMIVEX_BENCH=OFF > /dev/null
+cmake --build build/asan -j "$jobs" --target lumivex_unit_tests lumivex-cli lumivex lumivex_text_probe
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -L unit --timeout 900
 
 echo "== the desktop program end to end under AddressSanitizer"
-cmake -S . -B build/asan-desktop -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-  -DLUMIVEX_BENCH=OFF > /dev/null
-cmake --build build/asan-desktop -j "$jobs" --target lumivex lumivex-cli lumivex_text_probe
-ctest --test-dir build/asan-desktop --output-on-failure -L e2e --no-tests=error --timeout 600
+ctest --test-dir build/asan --output-on-failure -L e2e --no-tests=error --timeout 600
 
 echo "== fuzz smoke run"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
