@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "render/output_window.h"
+
 ProbeWindow probe;
 int probeFailures;
 HINSTANCE probeInstance;
@@ -56,20 +58,6 @@ void ProbeFitWindow(int width, int height)
     SetWindowPos(probe.window, HWND_TOP, 0, 0, rect.right, rect.bottom, SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-static PIXELFORMATDESCRIPTOR OutputWindowFormat(void)
-{
-    PIXELFORMATDESCRIPTOR format;
-    memset(&format, 0, sizeof format);
-    format.nSize = 40;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = 16;
-    format.cDepthBits = 16;
-    format.iLayerType = PFD_MAIN_PLANE;
-    return format;
-}
-
 static void PaintBlack(void)
 {
     RECT client;
@@ -95,7 +83,7 @@ int ProbeCreateGlWindow(int width, int height, const char* caption)
     PROBE_CHECK(probe.dc != nullptr && GetDC(probe.window) == probe.dc, "one DC for the window");
     ProbeFitWindow(width, height);
     wglMakeCurrent(nullptr, nullptr);
-    PIXELFORMATDESCRIPTOR request = OutputWindowFormat();
+    PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
     int format = ChoosePixelFormat(probe.dc, &request);
     PROBE_CHECK(format > 0, "ChoosePixelFormat");
     PROBE_CHECK(format > 0 && SetPixelFormat(probe.dc, format, &request), "SetPixelFormat");

@@ -1,6 +1,7 @@
 // Shared pieces of the desktop probe: a program built on the desktop layer
-// alone, run under Xvfb and driven from outside by xdotool. Each case reports
-// its findings on standard output and ends with "PASS" or "FAIL".
+// without the application, run under Xvfb and driven from outside by
+// xdotool. Each case reports its findings on standard output and ends with
+// "PASS" or "FAIL".
 #pragma once
 
 #include <GL/gl.h>

@@ -2,7 +2,8 @@
 if(TARGET lumivex_desktop)
   file(GLOB LUMIVEX_PROBE_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/probe_*.cpp)
   add_executable(lumivex_desktop_probe ${LUMIVEX_PROBE_SOURCES})
-  target_link_libraries(lumivex_desktop_probe PRIVATE lumivex_desktop)
+  # The program's own pixel-format request, from the render library.
+  target_link_libraries(lumivex_desktop_probe PRIVATE lumivex_desktop lumivex_render)
   set(LUMIVEX_DESKTOP_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output/desktop)
   foreach(case window message-box nested-loop pixel-format no-display)
     add_test(NAME desktop.${case}
