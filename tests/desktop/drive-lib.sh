@@ -40,10 +40,16 @@ check_size() {
   [ "$WIDTH" = "$2" ] && [ "$HEIGHT" = "$3" ] || fail "window $1 is ${WIDTH}x${HEIGHT}, want $2x$3"
 }
 
-# The colour the X server shows at x,y of the window, as r,g,b.
-pixel_of() {
-  xwd -id "$1" -silent | /usr/bin/convert xwd:- -crop "1x1+$2+$3" -depth 8 txt:- |
+# The colour at x,y of a picture as ImageMagick reads it (a file, or xwd:-
+# for standard input), as r,g,b.
+file_pixel() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
     sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+
+# The colour the X server shows at x,y of the window.
+pixel_of() {
+  xwd -id "$1" -silent | file_pixel xwd:- "$2" "$3"
 }
 
 check_pixel() {
@@ -85,12 +91,6 @@ icon_pixel() {
         i += 2 + w * h
       }
     }'
-}
-
-# The colour at x,y of a BMP file, as ImageMagick reads it.
-file_pixel() {
-  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
-    sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
 }
 
 check_icon() {
