@@ -2,6 +2,7 @@
 # End-to-end tests of the desktop program: one scenario per run, each on an
 # Xvfb display of its own, so ctest can run them side by side.
 import argparse
+import contextlib
 import filecmp
 import os
 import re
@@ -29,13 +30,25 @@ class Context:
     def sample(self, face_index):
         return os.path.join(self.samples, "sky%stga" % TAGS[face_index])
 
-    def start(self, display, program=None, extra_env=None, preload=()):
+    def faces(self):
+        return [self.sample(i) for i in range(6)]
+
+    def program_folder(self):
+        return os.path.dirname(os.path.realpath(self.args.program)) + "/"
+
+    @contextlib.contextmanager
+    def running(self, display, program=None, extra_env=None, preload=()):
+        """The program on the display, killed when the scenario ends however it ends."""
         env = {"LUMIVEX_TEXT_PROBE": self.probe}
         libraries = ([self.args.probe] if self.args.probe else []) + list(preload)
         if libraries:
             env["LD_PRELOAD"] = " ".join(libraries)
         env.update(extra_env or {})
-        return gui.App(display, program or self.args.program, self.tmp, env, self.args.shots)
+        app = gui.App(display, program or self.args.program, self.tmp, env, self.args.shots)
+        try:
+            yield app
+        finally:
+            app.kill()
 
     def drawn_text(self):
         try:
@@ -49,7 +62,7 @@ class Context:
             os.remove(self.probe)
 
     def cli_generate(self, out, width=512, height=512, tessellation=150, fill=True, faces=None):
-        faces = faces or [self.sample(i) for i in range(6)]
+        faces = faces or self.faces()
         args = [self.args.cli, "generate"]
         for option, path in zip(["--front", "--back", "--left", "--right", "--top", "--bottom"], faces):
             args += [option, path]
@@ -78,6 +91,11 @@ def expect_message(ctx, app, title, lines):
     expect(not missing, "message %r lacks %r; drawn: %r" % (title, missing, text[-600:]))
     app.dismiss(box)
     return text
+
+
+def quit_cleanly(app, what="exit code 0"):
+    app.click("quit")
+    expect(app.wait_exit() == 0, what)
 
 
 def set_faces(app, paths):
@@ -113,29 +131,23 @@ def client_size(app, window, size):
 # --- scenarios ------------------------------------------------------------
 
 def scenario_fresh_start(ctx, display):
-    app = ctx.start(display)
-    try:
+    with ctx.running(display) as app:
         app.save_shot(app.dialog, "dialog.png")
         expect(app.read_field("width") == "512", "width")
         expect(app.read_field("height") == "512", "height")
         expect(app.read_field("tessellation") == "150", "tessellation")
         for face in gui.FACES:
             expect(app.read_field(face) == "Untitled", face)
-        folder = os.path.dirname(os.path.realpath(ctx.args.program)) + "/"
         save = app.read_field("save")
-        expect(save == folder + "Untitled.bmp", "Save To reads %r" % save)
+        expect(save == ctx.program_folder() + "Untitled.bmp", "Save To reads %r" % save)
         expect(app.fill_checked(), "Fill corners is checked")
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 def scenario_generate(ctx, display):
     """Autoload, Generate against lumivex-cli, Fill corners, a resize, Quit with the preview open."""
     out = os.path.join(ctx.tmp, "sky.bmp")
-    app = ctx.start(display)
-    try:
+    with ctx.running(display) as app:
         app.click("autoload")
         app.pick_file("AutoLoad Files", ctx.sample(4))
         time.sleep(0.3)
@@ -185,17 +197,13 @@ def scenario_generate(ctx, display):
         expect(app.read_field("height") == "200" and app.read_field("save") == out, "unread fields refilled")
         expect(not os.path.exists(os.path.join(ctx.tmp, "not-read.bmp")), "the typed Save To was not read")
 
-        app.click("quit")
-        expect(app.wait_exit() == 0, "Quit with the preview open exits with 0")
-    finally:
-        app.kill()
+        quit_cleanly(app, "Quit with the preview open exits with 0")
 
 
 def scenario_close_and_reopen(ctx, display):
     out = os.path.join(ctx.tmp, "again.bmp")
-    app = ctx.start(display)
-    try:
-        set_faces(app, [ctx.sample(i) for i in range(6)])
+    with ctx.running(display) as app:
+        set_faces(app, ctx.faces())
         app.set_field("width", "64")
         app.set_field("height", "64")
         app.set_field("save", out)
@@ -215,18 +223,14 @@ def scenario_close_and_reopen(ctx, display):
         reference = os.path.join(ctx.tmp, "cli-4096.bmp")
         ctx.cli_generate(reference, 4096, 4096)
         expect(filecmp.cmp(out, reference, shallow=False), "4096 x 4096 BMP equals lumivex-cli's")
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 def scenario_display_warning(ctx, display):
     """On a 640 x 480 screen: 641 x 480 is refused with both sizes, 640 x 480 generates."""
     out = os.path.join(ctx.tmp, "screen.bmp")
-    app = ctx.start(display)
-    try:
-        set_faces(app, [ctx.sample(i) for i in range(6)])
+    with ctx.running(display) as app:
+        set_faces(app, ctx.faces())
         app.set_field("save", out)
         app.set_field("width", "641")
         app.set_field("height", "480")
@@ -248,10 +252,7 @@ def scenario_display_warning(ctx, display):
         output_window(app, out, 640, 480)
         expect(not app.find_windows("^Warning$"), "no warning for the screen's own size")
         expect(gui.image_size(out) == (640, 480), "written at the screen's size")
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 def write_truncated_dds(path):
@@ -267,9 +268,8 @@ def write_truncated_dds(path):
 
 def scenario_errors(ctx, display):
     out = os.path.join(ctx.tmp, "errors.bmp")
-    good = [ctx.sample(i) for i in range(6)]
-    app = ctx.start(display)
-    try:
+    good = ctx.faces()
+    with ctx.running(display) as app:
         app.set_field("save", out)
         # Front and Top missing: only the first in load order (Back, Front, ...) is named.
         missing_front = os.path.join(ctx.tmp, "missing_FR.tga")
@@ -321,10 +321,7 @@ def scenario_errors(ctx, display):
             os.chmod(locked, 0o755)
             with open(target, "rb") as f:
                 expect(f.read() == b"left as it was", "existing output untouched")
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 def scenario_sanitized(ctx, display):
@@ -335,8 +332,7 @@ def scenario_sanitized(ctx, display):
         "LSAN_OPTIONS": "suppressions=%s" % os.path.join(os.path.dirname(__file__), "lsan-desktop.supp"),
         "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
     }
-    app = ctx.start(display, ctx.args.program, env)
-    try:
+    with ctx.running(display, ctx.args.program, env) as app:
         app.click("autoload")
         app.pick_file("AutoLoad Files", ctx.sample(0))
         time.sleep(0.3)
@@ -353,15 +349,12 @@ def scenario_sanitized(ctx, display):
         with open(app.stderr_path) as f:
             report = f.read()
         expect(code == 0 and "Sanitizer" not in report, "clean exit under ASan (%d):\n%s" % (code, report[-4000:]))
-    finally:
-        app.kill()
 
 
 def scenario_pickers(ctx, display):
     """Each picker keeps its own folder; edits survive a face pick; what does not fit is refused."""
-    app = ctx.start(display)
-    program_folder = os.path.dirname(os.path.realpath(ctx.args.program)) + "/"
-    try:
+    program_folder = ctx.program_folder()
+    with ctx.running(display) as app:
         # Change File reads the other face fields and the clamped numbers first.
         app.set_field("width", "0")
         app.set_field("tessellation", "999999")
@@ -440,18 +433,14 @@ def scenario_pickers(ctx, display):
         about = app.wait_window("^About$")
         app.save_shot(about, "about.png")
         expect_message(ctx, app, "About", ["Lumivex Generator", "v1.0", "by", "the Lumivex developers"])
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 def scenario_no_gl_context(ctx, display):
     """No GL context to be had: the step is named, the dialog carries on, Quit still exits 0."""
     out = os.path.join(ctx.tmp, "never.bmp")
-    app = ctx.start(display, preload=[ctx.args.no_gl])
-    try:
-        set_faces(app, [ctx.sample(i) for i in range(6)])
+    with ctx.running(display, preload=[ctx.args.no_gl]) as app:
+        set_faces(app, ctx.faces())
         app.set_field("save", out)
         for attempt in range(2):
             ctx.clear_drawn_text()
@@ -461,10 +450,7 @@ def scenario_no_gl_context(ctx, display):
             expect(not os.path.exists(out), "nothing written")
         app.set_field("width", "64")
         expect(app.read_field("width") == "64", "the dialog still answers")
-        app.click("quit")
-        expect(app.wait_exit() == 0, "exit code 0")
-    finally:
-        app.kill()
+        quit_cleanly(app)
 
 
 SCENARIOS = {
