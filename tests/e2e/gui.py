@@ -3,7 +3,6 @@
 # through the clipboard and takes screenshots.
 import os
 import re
-import shutil
 import subprocess
 import tempfile
 import time
