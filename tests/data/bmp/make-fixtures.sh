@@ -10,14 +10,11 @@ cd "$(dirname "$0")"
 im=/usr/bin/convert
 
 python3 - <<'PY'
-w, h = 17, 13
-def write(name, pixel):
-    out = bytearray(b"P6\n%d %d\n255\n" % (w, h))
-    for y in range(h):
-        for x in range(w):
-            out += bytes(pixel(x, y))
-    open(name, "wb").write(out)
-write("source.ppm", lambda x, y: (x * 15, y * 20 + 3, (x * 7 + y * 13 + 5) % 256))
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, "..")
+from source_pictures import write, write_source
+write_source()
 # Horizontal runs of one colour, so run-length files hold runs and literals.
 colour16 = lambda c: (c * 16 + 5, 255 - c * 15, (c * 97) % 256)
 write("source16.ppm", lambda x, y: colour16((x // 3 + y) % 16))

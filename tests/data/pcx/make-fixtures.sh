@@ -5,14 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 im=/usr/bin/convert
 
-python3 - <<'PY'
-w, h = 17, 13
-out = bytearray(b"P6\n%d %d\n255\n" % (w, h))
-for y in range(h):
-    for x in range(w):
-        out += bytes((x * 15, y * 20 + 3, (x * 7 + y * 13 + 5) % 256))
-open("source.ppm", "wb").write(out)
-PY
+python3 ../source_pictures.py
 
 $im source.ppm -type Palette im-paletted8.pcx
 $im source.ppm -type TrueColor im-rgb24.pcx

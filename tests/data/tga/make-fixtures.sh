@@ -9,16 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 im=/usr/bin/convert
 
-python3 - <<'PY'
-w, h = 17, 13
-def write(name, pixel):
-    out = bytearray(b"P6\n%d %d\n255\n" % (w, h))
-    for y in range(h):
-        for x in range(w):
-            out += bytes(pixel(x, y))
-    open(name, "wb").write(out)
-write("source.ppm", lambda x, y: (x * 15, y * 20 + 3, (x * 7 + y * 13 + 5) % 256))
-PY
+python3 ../source_pictures.py
 
 # 24 bits, Netpbm: bottom-up, with a 6-byte identifier field.
 pamtotga -rgb -norle -name=lumivx source.ppm > netpbm-raw24-bottomup.tga 2>/dev/null
