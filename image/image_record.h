@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include "platform/win32_api.h"
 
@@ -25,3 +26,11 @@ void ReleasePixels(ImageRecord* record);
 int FlipRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
 int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
 void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels);
+
+// One opaque pixel assembled first and stored in one go: byte stores through
+// a pixel pointer that may alias the loader's source bytes would each stand alone.
+inline void StoreOpaquePixel(unsigned char* pixel, unsigned char r, unsigned char g, unsigned char b)
+{
+    const unsigned char rgba[4] = {r, g, b, 255};
+    memcpy(pixel, rgba, 4);
+}

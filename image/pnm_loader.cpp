@@ -222,14 +222,6 @@ void PnmLoader::ReleaseSamples()
 
 namespace {
 
-// Assembled first and stored in one go: byte stores through the pixel
-// pointer, which may alias the samples, would each stand alone.
-void PutPixel(unsigned char* pixel, unsigned char r, unsigned char g, unsigned char b)
-{
-    const unsigned char rgba[4] = {r, g, b, 255};
-    memcpy(pixel, rgba, 4);
-}
-
 // Packed rows, 8 pixels a byte with the leftmost in bit 7; each row starts
 // at a fresh byte. A set bit is black.
 void FillFromBits(unsigned char* pixels, const unsigned char* bits, uint32_t width, uint32_t height)
@@ -238,7 +230,7 @@ void FillFromBits(unsigned char* pixels, const unsigned char* bits, uint32_t wid
     for (uint32_t y = 0; y < height; ++y, bits += rowBytes)
         for (uint32_t x = 0; x < width; ++x, pixels += 4) {
             unsigned char v = (bits[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
-            PutPixel(pixels, v, v, v);
+            StoreOpaquePixel(pixels, v, v, v);
         }
 }
 
@@ -250,12 +242,13 @@ void FillPixels(int kind, unsigned char* pixels, const unsigned char* samples, u
     } else if (kind == 1) {
         for (uint32_t k = 0; k < count; ++k, pixels += 4) {
             unsigned char v = samples[k] == 0 ? 255 : 0;
-            PutPixel(pixels, v, v, v);
+            StoreOpaquePixel(pixels, v, v, v);
         }
     } else if (kind == 3 || kind == 6) {
-        for (uint32_t k = 0; k < count; ++k, pixels += 4, samples += 3) PutPixel(pixels, samples[0], samples[1], samples[2]);
+        for (uint32_t k = 0; k < count; ++k, pixels += 4, samples += 3)
+            StoreOpaquePixel(pixels, samples[0], samples[1], samples[2]);
     } else {
-        for (uint32_t k = 0; k < count; ++k, pixels += 4) PutPixel(pixels, samples[k], samples[k], samples[k]);
+        for (uint32_t k = 0; k < count; ++k, pixels += 4) StoreOpaquePixel(pixels, samples[k], samples[k], samples[k]);
     }
 }
 

@@ -273,17 +273,9 @@ void PsdLoader::ReleasePlanes()
 
 namespace {
 
-// Each pixel is assembled first and stored in one go: byte stores through
-// the pixel pointer, which may alias the planes, would each stand alone.
-void StoreRgba(unsigned char* pixel, unsigned char r, unsigned char g, unsigned char b)
-{
-    const unsigned char rgba[4] = {r, g, b, 255};
-    memcpy(pixel, rgba, 4);
-}
-
 void FillGrey(unsigned char* pixels, const unsigned char* grey, uint32_t count)
 {
-    for (uint32_t k = 0; k < count; ++k, pixels += 4) StoreRgba(pixels, grey[k], grey[k], grey[k]);
+    for (uint32_t k = 0; k < count; ++k, pixels += 4) StoreOpaquePixel(pixels, grey[k], grey[k], grey[k]);
 }
 
 void FillIndexed(unsigned char* pixels, const unsigned char* index, const unsigned char (*palette)[3], uint32_t count)
@@ -301,7 +293,7 @@ void FillRgb(unsigned char* pixels, unsigned char* const* planes, int32_t channe
     if (channels >= 3) {
         const unsigned char* g = planes[1];
         const unsigned char* b = planes[2];
-        for (uint32_t k = 0; k < count; ++k, pixels += 4) StoreRgba(pixels, r[k], g[k], b[k]);
+        for (uint32_t k = 0; k < count; ++k, pixels += 4) StoreOpaquePixel(pixels, r[k], g[k], b[k]);
         return;
     }
     const unsigned char* g = channels == 2 ? planes[1] : nullptr;
