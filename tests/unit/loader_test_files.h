@@ -82,6 +82,12 @@ inline Bytes PixelBytes(const ImageRecord& image)
     return Bytes(image.pixels, image.pixels + image.byteSize);
 }
 
+inline Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // RGBA pixels from R, G, B triples, all opaque.
 inline Bytes Opaque(const Bytes& rgb)
 {

@@ -23,12 +23,6 @@ int LoadPnm(const Bytes& bytes, ImageRecord* image)
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Concat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 const unsigned char B = 0, W = 255;  // bitmap pixels as greys
 
 // The pixels a plain bitmap gives when its rows are written as runs of

@@ -73,12 +73,6 @@ Bytes RowCounts(uint32_t rows, uint32_t channels, uint16_t value = 0)
     return out;
 }
 
-Bytes Concat(Bytes a, const Bytes& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Palette of the indexed documents: entry i is (i, 255 - i, 7).
 Bytes ColorTable()
 {
