@@ -55,6 +55,19 @@ Bytes Build(const PsdDoc& doc)
     return out;
 }
 
+// A document of the given shape, every other field as the default one has it.
+PsdDoc Doc(uint16_t mode, uint16_t channels, uint32_t columns, uint32_t rows, uint16_t compression, Bytes image)
+{
+    PsdDoc doc;
+    doc.mode = mode;
+    doc.channels = channels;
+    doc.columns = columns;
+    doc.rows = rows;
+    doc.compression = compression;
+    doc.image = image;
+    return doc;
+}
+
 int LoadPsd(const Bytes& bytes, ImageRecord* image)
 {
     TempFile file("doc.psd");
@@ -229,12 +242,8 @@ TEST(PsdLoader, MapsEachColourModeToOpaqueRgba)
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.reason);
-        PsdDoc doc;
-        doc.mode = c.mode;
-        doc.channels = c.channels;
+        PsdDoc doc = Doc(c.mode, c.channels, 1, 1, c.compression, c.image);
         doc.colorData = c.colorData;
-        doc.compression = c.compression;
-        doc.image = c.image;
         ImageRecord image = {};
         ASSERT_EQ(LoadPsd(Build(doc), &image), 1);
         ExpectLoadedRecord(image, 1, 1);
@@ -310,14 +319,9 @@ TEST(PsdLoader, DecodesPackBitsRunsAcrossRowsAndPlanes)
     };
     for (const RleCase& c : cases) {
         SCOPED_TRACE(c.reason);
-        PsdDoc doc;
-        doc.mode = c.mode;
-        doc.channels = c.channels;
-        doc.columns = c.columns;
-        doc.rows = c.rows;
-        doc.compression = 1;
         // Row byte counts do not steer decoding: any values do.
-        doc.image = Concat(RowCounts(c.rows, c.channels, 0xBEEF), c.stream);
+        Bytes data = Concat(RowCounts(c.rows, c.channels, 0xBEEF), c.stream);
+        PsdDoc doc = Doc(c.mode, c.channels, c.columns, c.rows, 1, data);
         ImageRecord image = {};
         ASSERT_EQ(LoadPsd(Build(doc), &image), c.loads);
         if (c.loads) EXPECT_EQ(PixelBytes(image), c.expected);
@@ -359,13 +363,7 @@ TEST(PsdLoader, HostileSizesFailBeforeAnythingImageSizedIsAllocated)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        PsdDoc doc;
-        doc.mode = 3;
-        doc.channels = c.channels;
-        doc.columns = c.columns;
-        doc.rows = c.rows;
-        doc.compression = c.compression;
-        doc.image = c.image;
+        PsdDoc doc = Doc(3, c.channels, c.columns, c.rows, c.compression, c.image);
         ImageRecord image = {};
         EXPECT_EQ(LoadPsd(Build(doc), &image), 0);
         EXPECT_EQ(image.pixels, nullptr);
