@@ -11,7 +11,7 @@
 #include "image/dds_loader.h"
 #include "image/load_image_file.h"
 #include "tests/unit/dxt_reference.h"
-#include "tests/unit/loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ std::string Fixture(const char* name) { return loader_files::DataPath(std::strin
 // The raw RGB pixels of a binary PPM written by ImageMagick (no comments).
 Bytes ReadPpmPixels(const std::string& path, int* width, int* height)
 {
-    Bytes file = ReadFixture(path);
-    int maxValue = 0, used = 0;
-    if (sscanf((const char*)file.data(), "P6 %d %d %d%n", width, height, &maxValue, &used) != 3) return {};
-    return Bytes(file.begin() + used + 1, file.end());
+    loader_test::Picture picture = loader_test::ReadPpm(path);
+    *width = picture.width;
+    *height = picture.height;
+    return picture.rgb;
 }
 
 // The record every loader leaves, and every texel opaque.
