@@ -5,7 +5,7 @@
 #include <FL/x.H>
 #include <stdlib.h>
 
-#include "platform/linux/gdi_objects.h"
+#include "platform/linux/gdi_internal.h"
 #include "platform/linux/ui_internal.h"
 #include "platform/linux/wgl_dispatch.h"
 
@@ -107,14 +107,15 @@ static int ReleaseWindowDc(HWND window, HDC dc)
     return record && dc && record->dc == dc;
 }
 
+// Through FreeDcObject, so a brush still selected into the window's DC is let
+// go and can be deleted afterwards.
 void X11FreeWindowDc(UiWindow* window)
 {
     DcObject* dc = AsDc(window->dc);
     window->dc = nullptr;
     if (!dc) return;
     WglReleaseIfCurrentOn(dc);
-    dc->kind = GDI_KIND_DEAD;
-    free(dc);
+    FreeDcObject(dc);
 }
 
 static unsigned long PixelOf(const Visual* visual, COLORREF color)
