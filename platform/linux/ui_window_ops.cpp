@@ -38,16 +38,20 @@ BOOL ShowWindow(HWND window, int command)
     return wasVisible;
 }
 
+// The desktop window's client area and window rectangle are both the screen.
+static BOOL ScreenRect(LPRECT rect)
+{
+    int width, height;
+    X11ScreenSize(&width, &height);
+    SetRect(rect, 0, 0, width, height);
+    return TRUE;
+}
+
 BOOL GetClientRect(HWND window, LPRECT rect)
 {
     UiWindow* record = AsUiWindow(window);
     if (!record || !rect) return FALSE;
-    if (record->kind == UI_WINDOW_DESKTOP) {
-        int width, height;
-        X11ScreenSize(&width, &height);
-        SetRect(rect, 0, 0, width, height);
-        return TRUE;
-    }
+    if (record->kind == UI_WINDOW_DESKTOP) return ScreenRect(rect);
     if (!record->widget) return FALSE;
     if (IsIconic(window)) SetRect(rect, 0, 0, 0, 0);
     else SetRect(rect, 0, 0, record->widget->w(), record->widget->h());
@@ -58,12 +62,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
 {
     UiWindow* record = AsUiWindow(window);
     if (!record || !rect) return FALSE;
-    if (record->kind == UI_WINDOW_DESKTOP) {
-        int width, height;
-        X11ScreenSize(&width, &height);
-        SetRect(rect, 0, 0, width, height);
-        return TRUE;
-    }
+    if (record->kind == UI_WINDOW_DESKTOP) return ScreenRect(rect);
     Fl_Widget* widget = record->widget;
     if (!widget) return FALSE;
     if (Fl_Window* own = AsFlWindow(record)) {
