@@ -98,24 +98,6 @@ static void CopyRect(BitmapObject* dest, BlitRect rect, const BitmapObject* sour
     }
 }
 
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
-{
-    BitmapObject* target = TargetBitmap(dest);
-    if (!target || width < 0 || height < 0) return FALSE;
-    BlitRect rect = {x, y, width, height};
-    static const BYTE black[4] = {0, 0, 0, 0};
-    static const BYTE white[4] = {255, 255, 255, 255};
-    if (rop == BLACKNESS || rop == WHITENESS) {
-        FillRect(target, rect, rop == BLACKNESS ? black : white);
-        return TRUE;
-    }
-    if (rop != SRCCOPY) return FALSE;
-    BitmapObject* from = TargetBitmap(source);
-    if (!from) return FALSE;
-    CopyRect(target, rect, from, sx, sy);
-    return TRUE;
-}
-
 static BOOL PatBltBitmap(DcObject* dc, BlitRect rect, DWORD rop)
 {
     BitmapObject* target = TargetBitmap(reinterpret_cast<HDC>(dc));
@@ -130,6 +112,19 @@ static BOOL PatBltBitmap(DcObject* dc, BlitRect rect, DWORD rop)
         pixel[2] = (BYTE)brush->color;
     }
     FillRect(target, rect, pixel);
+    return TRUE;
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop)
+{
+    BitmapObject* target = TargetBitmap(dest);
+    if (!target || width < 0 || height < 0) return FALSE;
+    BlitRect rect = {x, y, width, height};
+    if (rop == BLACKNESS || rop == WHITENESS) return PatBltBitmap(AsDc(dest), rect, rop);
+    if (rop != SRCCOPY) return FALSE;
+    BitmapObject* from = TargetBitmap(source);
+    if (!from) return FALSE;
+    CopyRect(target, rect, from, sx, sy);
     return TRUE;
 }
 
