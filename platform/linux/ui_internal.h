@@ -11,6 +11,8 @@
 
 #include "platform/linux/ui_windows.h"
 
+class Fl_RGB_Image;
+
 // A top-level window of a registered class. Its X window is made with the
 // visual of the pixel format set on its DC, so a GLX context can draw into
 // it; FLTK never draws it: damage becomes WM_PAINT for the procedure.
@@ -52,6 +54,10 @@ void X11FreeWindowDc(UiWindow* window);
 void X11ScreenSize(int* width, int* height);
 // Bits per pixel of the X screen's pixel layout (32 for depth 24).
 int X11ScreenBitsPerPixel(void);
+
+// An embedded BMP as an FLTK image, or null when it does not decode or a
+// side exceeds maxSide.
+Fl_RGB_Image* UiPictureOfBmp(const unsigned char* bytes, size_t size, int maxSide);
 
 // Gives the window the pictures of an icon from LoadIconA (all its sizes).
 void UiApplyIcon(Fl_Window* window, HICON icon);
