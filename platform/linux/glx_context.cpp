@@ -112,7 +112,6 @@ static BOOL SetPixelFormatGlx(DcObject* dc, int format)
 {
     UiGlWindow* window = WindowOfDc(dc);
     if (!window || format <= 0 || !HaveGlx()) return FALSE;
-    if (dc->pixelFormat) return dc->pixelFormat == format;
     XVisualInfo* info = VisualById((VisualID)format);
     if (!info) return FALSE;
     if (!IsGlVisual(info)) {
@@ -128,7 +127,6 @@ static BOOL SetPixelFormatGlx(DcObject* dc, int format)
                            ? fl_colormap
                            : XCreateColormap(fl_display, RootWindow(fl_display, fl_screen),
                                              info->visual, AllocNone);
-    dc->pixelFormat = format;
     if (wasShown) window->show();
     return TRUE;
 }
