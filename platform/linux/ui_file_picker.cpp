@@ -137,12 +137,17 @@ static std::string InitialFolder(const OPENFILENAMEA* ofn, const std::string& fi
     return CurrentFolder();
 }
 
+static const char* PickerTitle(const OPENFILENAMEA* ofn, int save)
+{
+    return ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+}
+
 static void SetupChooser(Fl_Native_File_Chooser* chooser, const OPENFILENAMEA* ofn, int save)
 {
     chooser->type(save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                        : Fl_Native_File_Chooser::BROWSE_FILE);
     chooser->options(Fl_Native_File_Chooser::NO_OPTIONS);
-    chooser->title(ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open"));
+    chooser->title(PickerTitle(ofn, save));
     int entries = 0;
     std::string filter = UiPickerFilter(ofn->lpstrFilter, &entries);
     if (entries > 0) {
@@ -169,7 +174,7 @@ static std::string CompletePath(const char* chosen, const std::string& folder,
 // the chooser opens again.
 static int AcceptPath(const std::string& path, const OPENFILENAMEA* ofn, int save)
 {
-    fl_message_title(ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open"));
+    fl_message_title(PickerTitle(ofn, save));
     if (NameOf(path).empty() || IsFolder(path)) return 0;
     if ((ofn->Flags & OFN_PATHMUSTEXIST) && !IsFolder(FolderOf(path))) {
         fl_alert("%s\nPath does not exist.\nCheck the path and try again.", path.c_str());
