@@ -1,0 +1,16 @@
+#include "image/image_limits.h"
+
+#include "image/load_failure.h"
+
+int ImageSizeAllowed(int64_t width, int64_t height)
+{
+    if (width < 1 || height < 1) {
+        SetLoadFailure(LoadFailureDamaged);
+        return 0;
+    }
+    if (width > MaxImageSide || height > MaxImageSide || width * height > MaxImagePixels) {
+        SetLoadFailure(LoadFailureTooLarge);
+        return 0;
+    }
+    return 1;
+}
