@@ -1,6 +1,6 @@
 #include "app/app_settings.h"
-#include "app/dialog_ids.h"
-#include "app/main_dialog.h"
+#include "app/about_box.h"
+#include "resources/resource_ids.h"
 
 static INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {

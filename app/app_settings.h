@@ -4,11 +4,13 @@
 
 #include <stdint.h>
 
+#include "image/face_set_names.h"  // DialogFace, the order of facePaths
 #include "platform/win32_api.h"
+#include "render/render_options.h"
 
-struct AppSettings {
-    int32_t fillCorners;
-    int32_t tessellation;
+// fillCorners and tessellation, the first two settings, are the render
+// pass's options: renderOptions points at this record while it lives.
+struct AppSettings : RenderOptions {
     int32_t displayDepth;
     int32_t outputWidth;
     int32_t outputHeight;
@@ -22,9 +24,6 @@ struct AppSettings {
     AppSettings();
 };
 
-// Dialog order of facePaths.
-enum DialogFace { DialogFront = 0, DialogBack, DialogLeft, DialogRight, DialogTop, DialogBottom };
-
-extern HINSTANCE appInstance;
-extern char startupDir[256];
-extern AppSettings* appSettings;
+extern HINSTANCE appInstance;    // the module, for its resources and window class
+extern char startupDir[256];     // the program's own folder, with its separator
+extern AppSettings* appSettings; // the live record from WinMain's start to the dialog's end

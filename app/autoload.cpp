@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "app/app_settings.h"
-#include "app/face_set_names.h"
-#include "app/file_exists.h"
+#include "image/face_set_names.h"
+#include "image/file_exists.h"
 #include "app/file_pickers.h"
-#include "app/main_dialog.h"
 #include "app/text_fields.h"
+#include "app/dialog_fields.h"
+#include "app/message_box.h"
 
 static int PickAutoloadFile(HWND dialog)
 {

@@ -4,10 +4,10 @@
 #include <string.h>
 
 #include "app/app_settings.h"
-#include "app/dialog_ids.h"
-#include "app/main_dialog.h"
+#include "resources/resource_ids.h"
 #include "app/text_fields.h"
-#include "app/output_options.h"
+#include "app/dialog_fields.h"
+#include "render/output_options.h"
 
 int FillDialogFields(HWND dialog)
 {

@@ -3,9 +3,10 @@
 #include <string.h>
 
 #include "app/app_settings.h"
-#include "app/dialog_ids.h"
-#include "app/main_dialog.h"
+#include "resources/resource_ids.h"
 #include "app/text_fields.h"
+#include "app/dialog_fields.h"
+#include "app/message_box.h"
 
 static const char openFileFilter[] =
     "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm)\0"

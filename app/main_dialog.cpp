@@ -5,15 +5,15 @@
 
 #include "app/app_settings.h"
 #include "app/autoload.h"
-#include "app/dialog_ids.h"
+#include "resources/resource_ids.h"
 #include "app/file_pickers.h"
-#include "render/output_window.h"
+#include "app/generate_output.h"
+#include "app/output_window.h"
+#include "app/dialog_fields.h"
+#include "app/window_placement.h"
+#include "app/about_box.h"
+#include "app/message_box.h"
 #include "render/render_pass.h"
-
-void ShowMessage(const char* text, const char* title, UINT icon)
-{
-    MessageBoxA(GetFocus(), text, title, MB_OK | icon);
-}
 
 static int FillCornersChecked(HWND dialog)
 {

@@ -1,10 +1,12 @@
 #include <new>
 
 #include "app/app_settings.h"
-#include "app/dialog_ids.h"
 #include "app/main_dialog.h"
+#include "app/message_box.h"
+#include "app/output_window.h"
 #include "app/startup_dir.h"
-#include "render/output_window.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
@@ -13,14 +15,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     (void)showCommand;
     InitStartupDir();
     appInstance = instance;
+    RegisterProgramResources();
     if (!RegisterOutputWindowClass()) {
         ShowMessage("Failed to register OpenGL window.", "Error", MB_ICONWARNING);
         return 0;
     }
     appSettings = new (std::nothrow) AppSettings;
     if (appSettings == nullptr) return 0;
+    renderOptions = appSettings;
     DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), GetDesktopWindow(),
                     MainDialogProc, 0);
+    renderOptions = nullptr;
     delete appSettings;
     appSettings = nullptr;
     return 0;

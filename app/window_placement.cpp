@@ -1,5 +1,5 @@
 #include "app/centered_position.h"
-#include "app/main_dialog.h"
+#include "app/window_placement.h"
 
 void GetDisplaySize(HWND window, int* width, int* height)
 {

@@ -1,5 +1,7 @@
 #include "image/bmp_loader.h"
 
+#include "image/blank_dib.h"
+
 #include <stdlib.h>
 
 // Copies source into target through two memory DCs on the screen, which

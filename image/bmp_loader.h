@@ -11,8 +11,3 @@ struct BmpLoader {
     // Fills pixels and sizes of a record that holds a 24-bit bitmap and no pixels.
     static int DibToImageRecord(ImageRecord* record);
 };
-
-// The black 24-bit bottom-up bitmap of the capture code, which the final
-// programs link in with the render library (CMake adds it to every user of
-// the image library).
-HBITMAP CreateBlankDib(int32_t width, int32_t height);

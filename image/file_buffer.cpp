@@ -1,8 +1,10 @@
 #include "image/file_buffer.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "image/load_failure.h"
+#include "platform/file_read.h"
 
 FileBuffer::FileBuffer() : data(nullptr), position(0), size(0) {}
 
@@ -18,23 +20,26 @@ void FileBuffer::Reset()
 
 int FileBuffer::ReadWholeFile(const char* path)
 {
-    if (!path) return 0;
-    FILE* file = fopen(path, "rb");
-    if (!file) return 0;
-    Reset();
-    int ok = 0;
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
-    // Sizes are 32-bit throughout the loaders; a larger file (or a folder,
-    // which reports no usable size) is refused.
-    if (length >= 0 && (unsigned long)length <= UINT32_MAX) {
-        size = (uint32_t)length;
-        data = static_cast<unsigned char*>(malloc(size ? size : 1));
-        if (data && fseek(file, 0, SEEK_SET) == 0 && fread(data, 1, size, file) == size) ok = 1;
+    unsigned char* bytes = nullptr;
+    uint32_t length = 0;
+    int result = ReadWholeFileBytes(path, &bytes, &length);
+    if (result == FileReadDone) {
+        Reset();
+        data = bytes;
+        size = length;
+        return 1;
     }
-    if (!ok) Reset();
-    fclose(file);
-    return ok;
+    switch (result) {
+    case FileReadMissing: SetLoadFailure(LoadFailureNotFound); break;
+    case FileReadNotRegular: SetLoadFailure(LoadFailureNotRegular); break;
+    case FileReadTooLarge: SetLoadFailure(LoadFailureTooLarge); break;
+    case FileReadNoMemory: SetLoadFailure(LoadFailureNoMemory); break;
+    default: SetLoadFailure(LoadFailureDamaged); break;
+    }
+    // A file that did not open leaves the buffer as it was; one that opened
+    // and failed leaves it empty.
+    if (result != FileReadMissing) Reset();
+    return 0;
 }
 
 const unsigned char* FileBuffer::ReadBytes(uint32_t n)

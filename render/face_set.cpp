@@ -7,8 +7,9 @@
 
 #include <initializer_list>
 
-#include "app/app_settings.h"
+#include "image/face_set_names.h"
 #include "image/load_image_file.h"
+#include "image/bmp_writer.h"
 #include "render/capture.h"
 #include "render/gl_state.h"
 #include "render/stage_timings.h"
@@ -16,7 +17,6 @@
 ImageRecord faceImages[6] = {};
 uint32_t faceTextures[6] = {};
 int32_t glReady = 0;
-int32_t appActive = 1;
 
 struct FaceSource {
     int dialogIndex;      // where its path sits in facePaths
@@ -53,14 +53,13 @@ static void PrepareFaces(void)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }
 
-int LoadFaceSet(char* message, size_t messageSize)
+int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize)
 {
     if (message && messageSize) message[0] = 0;
     ReleaseFaceSet();
     memset(faceImages, 0, sizeof faceImages);
-    if (!appSettings) return 0;
     for (int face = 0; face < 6; ++face) {
-        const char* path = appSettings->facePaths[faceSources[face].dialogIndex];
+        const char* path = facePaths[faceSources[face].dialogIndex];
         if (!LoadImageFile(path, &faceImages[face])) {
             SetMessage(message, messageSize, faceSources[face].failure, path);
             return 0;
@@ -78,13 +77,13 @@ int LoadFaceSet(char* message, size_t messageSize)
     return 1;
 }
 
-int RenderToFile(void)
+int RenderToFile(const char* outputPath)
 {
     UploadFaceTextures();
     MarkStage(StageUploading);
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return 0;
-    int written = appSettings && WriteBmpFile(appSettings->outputPath, bitmap);
+    int written = WriteBmpFile(outputPath, bitmap);
     DeleteObject(bitmap);
     MarkStage(StageWriting);
     return written;

@@ -8,15 +8,15 @@
 
 extern ImageRecord faceImages[6];  // indexed by CubeFace
 extern uint32_t faceTextures[6];   // GL texture names, 0 for none
-extern int32_t glReady;            // 1 while the output window's GL context exists
-extern int32_t appActive;          // 1 while this program is the active one
+extern int32_t glReady;            // 1 while the output surface's GL context exists
 
-// Releases the previous set, loads the six faces named in appSettings in
-// CubeFace order and prepares them (mirrors, flips, transparent border).
+// Releases the previous set, loads the six faces in CubeFace order and
+// prepares them (mirrors, flips, transparent border). facePaths lists them
+// as the dialog does: Front, Back, Left, Right, Top, Bottom (DialogFace).
 // On failure returns 0 with the user's message (the first failing face with
 // its path, or the empty-record message) in message.
-int LoadFaceSet(char* message, size_t messageSize);
+int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize);
 
 // Uploads the faces, captures one frame and writes it to outputPath.
 // Returns 1 when the file was written, 0 when nothing or not all was.
-int RenderToFile(void);
+int RenderToFile(const char* outputPath);

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 
 #include "render/face_set.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
 
 OutputWindow outputWindow = {};
 

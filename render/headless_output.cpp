@@ -6,7 +6,7 @@
 #include "platform/headless_gl.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
 
 static int Fail(char* message, size_t messageSize, const char* text)
 {

@@ -4,7 +4,7 @@
 
 #include "render/face_set.h"
 #include "render/gl_state.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
 
 PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
 {

@@ -8,10 +8,12 @@
 #include <GL/glu.h>
 #include <math.h>
 
-#include "app/app_settings.h"
-#include "app/output_options.h"
 #include "render/face_set.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
+#include "render/output_options.h"
+#include "render/render_options.h"
+
+const RenderOptions* renderOptions = nullptr;
 
 const FaceView faceViews[6] = {
     {0.0f, {0.0f, 0.0f, 0.0f}, 180.0f, {0.0f, 1.0f, 0.0f}},    // Back
@@ -115,7 +117,7 @@ static void DrawRings(int n)
 
 void DrawDisc(void)
 {
-    int n = appSettings ? appSettings->tessellation : 0;
+    int n = renderOptions ? renderOptions->tessellation : 0;
     if (n <= 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -217,7 +219,7 @@ void DrawSphereMap(void)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     int32_t w = outputWindow.viewportWidth;
     int32_t h = outputWindow.viewportHeight;
-    int corners = appSettings && appSettings->fillCorners == 1;
+    int corners = renderOptions && renderOptions->fillCorners == 1;
     for (int face = Back; face <= Top; ++face) {
         glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
         LoadFaceTextureMatrix(faceViews[face]);

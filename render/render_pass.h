@@ -18,6 +18,6 @@ void RenderPass(void);
 // the back buffer between the two, since a swap may leave it undefined.
 void DrawSphereMap(void);
 void PresentFrame(void);
-// Sends the tessellated half sphere of appSettings->tessellation.
+// Sends the tessellated half sphere of renderOptions->tessellation.
 void DrawDisc(void);
 void DrainGlErrors(void);

@@ -3,14 +3,13 @@
 // desktop program's output window.
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-
-#include "app/app_settings.h"
-#include "app/face_set_names.h"
-#include "app/output_options.h"
+#include "image/face_set_names.h"
+#include "image/file_exists.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
+#include "render/output_options.h"
+#include "render/render_options.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 
@@ -69,17 +68,20 @@ static int ReadSize(const char* text, int32_t* width, int32_t* height)
            ReadInteger(cross + 1, strlen(cross + 1), height);
 }
 
+// One generation's settings: what the dialog would hold in AppSettings.
+struct GenerateJob {
+    RenderOptions options;
+    int32_t width, height;
+    char outputPath[256];
+    char facePaths[6][256];  // dialog order
+};
+static GenerateJob job;
+
 static int StorePath(char (&field)[256], const char* path)
 {
     if (strlen(path) >= sizeof field) return 0;
     strcpy(field, path);
     return 1;
-}
-
-static int IsExistingFile(const char* path)
-{
-    struct stat info;
-    return path && stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // --autoload: the six names composed from one file of the set, as Autoload does.
@@ -91,7 +93,7 @@ static int Autoload(const char* file)
     snprintf(folder, sizeof folder, "%.*s", (int)(name - file), file);
     char paths[6][256];
     char missing[1100];
-    int found = FindFaceSet(folder, name, IsExistingFile, paths, missing, sizeof missing);
+    int found = FindFaceSet(folder, name, FileExists, paths, missing, sizeof missing);
     if (found == FaceSetNoFiles) {
         fprintf(stderr, "lumivex-cli: No files found.\n");
         return 0;
@@ -100,7 +102,7 @@ static int Autoload(const char* file)
         fprintf(stderr, "lumivex-cli: File not found:\n%s\n", missing);
         return 0;
     }
-    memcpy(appSettings->facePaths, paths, sizeof paths);
+    memcpy(job.facePaths, paths, sizeof paths);
     return 1;
 }
 
@@ -162,14 +164,16 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 
 static int ApplyArguments(const GenerateArguments& args)
 {
-    appSettings->outputWidth = ClampOutputSize(args.width);
-    appSettings->outputHeight = ClampOutputSize(args.height);
-    appSettings->tessellation = ClampTessellation(args.tessellation);
-    appSettings->fillCorners = args.fillCorners;
-    if (args.output && !StorePath(appSettings->outputPath, args.output))
+    job = GenerateJob{};
+    job.width = ClampOutputSize(args.width);
+    job.height = ClampOutputSize(args.height);
+    job.options.tessellation = ClampTessellation(args.tessellation);
+    job.options.fillCorners = args.fillCorners;
+    StorePath(job.outputPath, "Untitled.bmp");
+    if (args.output && !StorePath(job.outputPath, args.output))
         return WrongArguments("output path longer than 255 characters:", args.output);
     for (int face = 0; face < 6; ++face)
-        if (args.faces[face] && !StorePath(appSettings->facePaths[face], args.faces[face]))
+        if (args.faces[face] && !StorePath(job.facePaths[face], args.faces[face]))
             return WrongArguments("face path longer than 255 characters:", args.faces[face]);
     return 0;
 }
@@ -178,23 +182,25 @@ static int ApplyArguments(const GenerateArguments& args)
 static int Generate(void)
 {
     char message[1024];
-    if (!LoadFaceSet(message, sizeof message)) {
+    const char* facePaths[6];
+    for (int face = 0; face < 6; ++face) facePaths[face] = job.facePaths[face];
+    if (!LoadFaceSet(facePaths, message, sizeof message)) {
         size_t length = strlen(message);
         while (length && message[length - 1] == '\n') message[--length] = 0;
         fprintf(stderr, "lumivex-cli: %s\n", message);
         ReleaseFaceSet();
         return 1;
     }
-    if (!OpenHeadlessOutput(appSettings->outputWidth, appSettings->outputHeight, message, sizeof message)) {
+    if (!OpenHeadlessOutput(job.width, job.height, message, sizeof message)) {
         fprintf(stderr, "lumivex-cli: %s\n", message);
         return 1;
     }
     MarkStage(StageOpening);
-    int written = RenderToFile();
+    int written = RenderToFile(job.outputPath);
     CloseHeadlessOutput();
     MarkStage(StageClosing);
     if (!written) {
-        fprintf(stderr, "lumivex-cli: cannot write %s\n", appSettings->outputPath);
+        fprintf(stderr, "lumivex-cli: cannot write %s\n", job.outputPath);
         return 1;
     }
     return 0;
@@ -223,8 +229,7 @@ int RunGenerate(int argc, char** argv)
     }
     GenerateArguments args;
     if (int code = ParseArguments(argc, argv, &args)) return code;
-    AppSettings settings;
-    appSettings = &settings;
+    renderOptions = &job.options;
     int code = ApplyArguments(args);
     if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
     if (code == 0) {
@@ -233,6 +238,6 @@ int RunGenerate(int argc, char** argv)
         if (args.timings) PrintTimings();
         stageTimings.enabled = 0;
     }
-    appSettings = nullptr;
+    renderOptions = nullptr;
     return code;
 }

@@ -8,7 +8,7 @@
 #include <FL/x.H>
 
 #include "platform/linux/ui_dialog.h"
-#include "resources/dialog_templates.h"
+#include "platform/resources.h"
 
 DialogState* UiDialogState(HWND dialog)
 {

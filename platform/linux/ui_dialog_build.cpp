@@ -11,7 +11,7 @@
 
 #include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_dialog_widgets.h"
-#include "resources/dialog_templates.h"
+#include "platform/resources.h"
 
 // A sans-serif face at 10 pixels stands in for "MS Sans Serif" at 8 points:
 // with the usual fonts it gives the same 6 by 13 base units.

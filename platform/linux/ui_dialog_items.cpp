@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "platform/linux/ui_dialog.h"
-#include "resources/dialog_templates.h"
+#include "platform/resources.h"
 
 static const char* ItemText(const DialogItem* item)
 {

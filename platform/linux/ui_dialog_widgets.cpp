@@ -4,7 +4,7 @@
 #include <FL/fl_draw.H>
 
 #include "platform/linux/ui_dialog.h"
-#include "resources/dialog_templates.h"
+#include "platform/resources.h"
 
 DialogWindow::DialogWindow(int w, int h, DialogState* dialogState)
     : Fl_Double_Window(w, h), state(dialogState)

@@ -7,7 +7,7 @@
 #include "platform/linux/bmp_decode.h"
 #include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_internal.h"
-#include "resources/resource_images.h"
+#include "platform/resources.h"
 
 // The decoder's blue, green, red rows (bottom row first, padded) as the
 // toolkit's red, green, blue rows, top row first.

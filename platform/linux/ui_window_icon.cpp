@@ -5,9 +5,7 @@
 
 #include "platform/linux/ui_internal.h"
 
-#if LUMIVEX_HAVE_RESOURCES
-#include "resources/resource_images.h"
-#endif
+#include "platform/resources.h"
 
 enum { MAX_ICON_SIZE = 256, MAX_ICON_PICTURES = 4 };
 
@@ -21,16 +19,12 @@ static const uint32_t UI_ICON_KIND = 0x4C564349u;  // "ICVL"
 
 static void CollectPictures(UiIcon* icon)
 {
-#if LUMIVEX_HAVE_RESOURCES
     for (int i = 0; i < ResourceImageCount() && icon->count < MAX_ICON_PICTURES; i++) {
         const ResourceImage* image = ResourceImageAt(i);
         if (!image || image->id != icon->resourceId) continue;
         Fl_RGB_Image* picture = UiPictureOfBmp(image->bytes, image->size, MAX_ICON_SIZE);
         if (picture) icon->pictures[icon->count++] = picture;
     }
-#else
-    (void)icon;
-#endif
 }
 
 // An icon without pictures (no such resource) still loads, as the stock

@@ -4,7 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "render/output_window.h"
+#include "render/output_context.h"
+#include "resources/resource_ids.h"
 
 ProbeWindow probe;
 int probeFailures;
@@ -38,7 +39,7 @@ int ProbeRegisterClass(WNDPROC procedure)
     windowClass.style = CS_OWNDC | CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = probeInstance;
-    windowClass.hIcon = LoadIconA(probeInstance, MAKEINTRESOURCEA(103));
+    windowClass.hIcon = LoadIconA(probeInstance, MAKEINTRESOURCEA(IDI_OUTPUT_ICON));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     windowClass.lpszClassName = "OpenGLClass";

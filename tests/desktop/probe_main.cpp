@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "resources/program_resources.h"
 #include "tests/desktop/probe_common.h"
 
 // What a window manager sends when the user closes a window.
@@ -30,6 +31,7 @@ int ProbeSendClose(const char* windowId)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand)
 {
+    RegisterProgramResources();
     printf("WinMain %s %d %d\n", previous ? "previous" : "first", commandLine && !commandLine[0],
            showCommand);
     fflush(stdout);

@@ -20,7 +20,9 @@
 
 #include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_windows.h"
-#include "resources/dialog_templates.h"
+#include "platform/resources.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
 
 extern char** environ;
 
@@ -440,6 +442,7 @@ static void RunPicker(const PickerCase& c)
 
 int main(int argc, char** argv)
 {
+    RegisterProgramResources();
     if (argc < 2) {
         fprintf(stderr, "usage: dialog_probe CASE [OUTDIR]\n");
         return 2;

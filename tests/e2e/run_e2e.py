@@ -364,7 +364,7 @@ def scenario_pickers(ctx, display):
         expect(app.read_field("front") == ctx.sample(0), "front picked")
         expect(app.read_field("back") == "typed_back.tga", "typed Back survives")
         expect(app.read_field("width") == "512", "width 0 becomes 512")
-        with open(os.path.join(ctx.args.source, "app", "output_options.h")) as f:
+        with open(os.path.join(ctx.args.source, "render", "output_options.h")) as f:
             cap = re.search(r"MaxTessellation = (\d+)", f.read()).group(1)
         expect(app.read_field("tessellation") == cap, "tessellation capped at %s and shown" % cap)
 

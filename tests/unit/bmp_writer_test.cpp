@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "render/capture.h"
+#include "image/blank_dib.h"
+#include "image/bmp_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <GL/gl.h>
 
 #include "platform/headless_gl.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "app/face_set_names.h"
+#include "image/face_set_names.h"
 
 namespace {
 

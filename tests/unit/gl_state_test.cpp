@@ -6,12 +6,12 @@
 #include "platform/win32_api.h"  // before GL/gl.h
 #include <GL/gl.h>
 
-#include "app/app_settings.h"
 #include "render/capture.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
+#include "render/render_options.h"
 
 namespace {
 
@@ -45,16 +45,16 @@ class HeadlessGlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appSettings = &settings;
+        renderOptions = &settings;
         char message[256];
         ASSERT_EQ(OpenHeadlessOutput(64, 48, message, sizeof message), 1) << message;
     }
     void TearDown() override
     {
         CloseHeadlessOutput();
-        appSettings = nullptr;
+        renderOptions = nullptr;
     }
-    AppSettings settings;
+    RenderOptions settings = {1, 150};  // the dialog's defaults
 };
 
 TEST_F(HeadlessGlTest, UploadsFreshNamesAndReleaseDeletesOnlyBoundOnes)

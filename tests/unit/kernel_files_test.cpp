@@ -58,7 +58,9 @@ TEST(KernelFiles, OpenExistingSucceedsExactlyForRegularFiles)
         HANDLE handle = OpenToTest(c.path);
         EXPECT_EQ(handle != INVALID_HANDLE_VALUE, c.opens != 0);
         EXPECT_NE(handle, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) EXPECT_TRUE(CloseHandle(handle));
+        if (handle != INVALID_HANDLE_VALUE) {
+            EXPECT_TRUE(CloseHandle(handle));
+        }
     }
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
     EXPECT_EQ(CreateFileA(nullptr, 0, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/output_options.h"
+#include "render/output_options.h"
 
 namespace {
 

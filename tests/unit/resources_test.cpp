@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/dialog_templates.h"
-#include "resources/resource_images.h"
+#include "platform/resources.h"
+#include "resources/program_resources.h"
+#include "resources/resource_ids.h"
 
 static std::vector<unsigned char> ReadSourceFile(const char* name)
 {
@@ -19,6 +20,7 @@ static std::vector<unsigned char> ReadSourceFile(const char* name)
 
 TEST(Resources, TemplatesKeepControlsInsideAndIdsUnique)
 {
+    RegisterProgramResources();
     const int ids[] = {IDD_MAIN_DIALOG, IDD_ABOUT_BOX};
     for (int id : ids) {
         const DialogTemplate* t = FindDialogTemplate(id);
@@ -38,12 +40,13 @@ TEST(Resources, TemplatesKeepControlsInsideAndIdsUnique)
         }
         EXPECT_EQ(defaults, 1) << id;
     }
-    EXPECT_EQ(FindDialogTemplate(103), nullptr);
-    EXPECT_EQ(FindDialogTemplate(IDD_MAIN_DIALOG)->controls[0].id, 1000);
+    EXPECT_EQ(FindDialogTemplate(IDI_OUTPUT_ICON), nullptr);
+    EXPECT_EQ(FindDialogTemplate(IDD_MAIN_DIALOG)->controls[0].id, IDC_GENERATE);
 }
 
 TEST(Resources, ImagesAreTheFilesBytesFoundByIdAndWidth)
 {
+    RegisterProgramResources();
     struct Case { int id, width; const char* file; int expectedWidth; };
     const Case cases[] = {
         {IDB_ABOUT_LOGO, 0, "logo_104.bmp", 64},

@@ -8,12 +8,13 @@
 
 #include <string>
 
-#include "app/app_settings.h"
 #include "render/capture.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
-#include "render/output_window.h"
+#include "render/output_context.h"
+#include "image/face_set_names.h"
+#include "render/render_options.h"
 #include "render/render_pass.h"
 #include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
@@ -40,8 +41,7 @@ class SphereMapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        settings = new AppSettings();
-        appSettings = settings;
+        renderOptions = &options;
         char folder[] = "/tmp/lumivex-sphere-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         directory = folder;
@@ -54,8 +54,7 @@ protected:
         CloseHeadlessOutput();
         for (int i = 0; i < 6; ++i) unlink(FacePath(i).c_str());
         rmdir(directory.c_str());
-        appSettings = nullptr;
-        delete settings;
+        renderOptions = nullptr;
     }
     static std::string FacePath(int cube) { return directory + "/face" + std::to_string(cube) + ".tga"; }
     static void SetFaces(int width, int height)
@@ -64,20 +63,20 @@ protected:
             faces[cube] = GradientFace(cube, width, height);
             ASSERT_EQ(sphere_map_faces::WriteTga(FacePath(cube), faces[cube]), 1);
             prepared[cube] = reference::Prepared(faces[cube], cube);
-            snprintf(settings->facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
+            snprintf(facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
         }
     }
 
     // One generation into the headless output as the driver runs it.
     static Frame Render(const reference::Settings& set)
     {
-        settings->outputWidth = set.width;
-        settings->outputHeight = set.height;
-        settings->tessellation = set.tessellation;
-        settings->fillCorners = set.fillCorners;
+        options.tessellation = set.tessellation;
+        options.fillCorners = set.fillCorners;
         Frame frame;
         char message[256];
-        EXPECT_EQ(LoadFaceSet(message, sizeof message), 1) << message;
+        const char* paths[6];
+        for (int face = 0; face < 6; ++face) paths[face] = facePaths[face];
+        EXPECT_EQ(LoadFaceSet(paths, message, sizeof message), 1) << message;
         EXPECT_EQ(ResizeHeadlessOutput(set.width, set.height), 1);
         UploadFaceTextures();
         HBITMAP bitmap = CaptureFrame();
@@ -122,12 +121,14 @@ protected:
 
     static void ExpectAgreement(const struct ReferenceCase& c);
     static const int tolerance = 6;  // 8-bit levels per channel
-    static AppSettings* settings;
+    static RenderOptions options;
+    static char facePaths[6][256];  // dialog order
     static std::string directory;
     static reference::Face faces[6];
     static reference::Face prepared[6];
 };
-AppSettings* SphereMapTest::settings = nullptr;
+RenderOptions SphereMapTest::options = {1, 150};
+char SphereMapTest::facePaths[6][256];
 std::string SphereMapTest::directory;
 reference::Face SphereMapTest::faces[6];
 reference::Face SphereMapTest::prepared[6];

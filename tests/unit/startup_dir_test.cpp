@@ -9,9 +9,10 @@
 
 #include "app/app_settings.h"
 #include "app/centered_position.h"
-#include "app/file_exists.h"
+#include "image/file_exists.h"
 #include "app/startup_dir.h"
 #include "app/text_fields.h"
+#include "app/window_placement.h"
 
 namespace {
 

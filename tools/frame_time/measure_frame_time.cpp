@@ -11,11 +11,11 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/app_settings.h"
-#include "app/face_set_names.h"
+#include "image/face_set_names.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
+#include "render/render_options.h"
 #include "render/render_pass.h"
 
 static double Seconds(void)
@@ -54,16 +54,19 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: lumivex-frame-time SAMPLE_FACE [SIZE [COUNT...]]\n");
         return 2;
     }
-    AppSettings settings;
-    appSettings = &settings;
+    RenderOptions options = {1, 150};
+    renderOptions = &options;
+    char paths[6][256];
+    const char* facePaths[6];
+    for (int face = 0; face < 6; ++face) facePaths[face] = paths[face];
     const char* slash = strrchr(argv[1], '/');
     const char* name = slash ? slash + 1 : argv[1];
     char folder[256];
     snprintf(folder, sizeof folder, "%.*s", (int)(name - argv[1]), argv[1]);
     char missing[512];
     char message[256];
-    if (FindFaceSet(folder, name, Exists, settings.facePaths, missing, sizeof missing) != FaceSetFound ||
-        !LoadFaceSet(message, sizeof message)) {
+    if (FindFaceSet(folder, name, Exists, paths, missing, sizeof missing) != FaceSetFound ||
+        !LoadFaceSet(facePaths, message, sizeof message)) {
         fprintf(stderr, "lumivex-frame-time: cannot load the face set of %s\n", argv[1]);
         return 1;
     }
@@ -77,11 +80,11 @@ int main(int argc, char** argv)
     int counts = argc > 3 ? argc - 3 : (int)(sizeof defaults / sizeof defaults[0]);
     printf("%d x %d\n", size, size);
     for (int i = 0; i < counts; ++i) {
-        settings.tessellation = argc > 3 ? atoi(argv[3 + i]) : defaults[i];
-        printf("tessellation %5d: %.3f s per frame\n", settings.tessellation, FrameTime());
+        options.tessellation = argc > 3 ? atoi(argv[3 + i]) : defaults[i];
+        printf("tessellation %5d: %.3f s per frame\n", options.tessellation, FrameTime());
         fflush(stdout);
     }
     CloseHeadlessOutput();
-    appSettings = nullptr;
+    renderOptions = nullptr;
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "app/output_options.h"
+#include "render/output_options.h"
 
 int32_t ReadDecimal(const char* text)
 {

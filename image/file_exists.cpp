@@ -1,4 +1,4 @@
-#include "app/file_exists.h"
+#include "image/file_exists.h"
 
 #include "platform/win32_api.h"
 

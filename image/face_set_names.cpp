@@ -1,4 +1,4 @@
-#include "app/face_set_names.h"
+#include "image/face_set_names.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,5 @@
-// The one output window with its device context and GL context.
+// The output surface, window or off-screen, with its device context and GL
+// context: what the render pass draws into.
 #pragma once
 
 #include <stdint.h>
@@ -23,16 +24,3 @@ PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
 int CreateOutputContext(const char** failure);
 // Releases the face set (textures included) and the GL context.
 void ReleaseGlContext(void);
-
-// The desktop program's window (render/output_window.cpp); lumivex-cli sets
-// outputWindow up on a headless surface instead and never calls these.
-int RegisterOutputWindowClass(void);
-int CreateOutputWindow(HWND owner);
-LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void CheckDisplayDepth(UINT bits);
-void FitWindowToOutput(void);
-void UpdateWindowTitle(void);
-void RequestOutputWindowClose(void);
-
-// The generation driver (render/generate_output.cpp).
-int GenerateOutput(HWND parent);

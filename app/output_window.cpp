@@ -1,23 +1,23 @@
 // The desktop program's output window: a top-level window whose client area
 // has the output size and carries the GL context of the live preview.
-#include "render/output_window.h"
+#include "app/output_window.h"
 
 #include <stdio.h>
 #include <string.h>
 
 #include "app/app_settings.h"
+#include "app/message_box.h"
 #include "render/face_set.h"
+#include "render/output_context.h"
 #include "render/gl_state.h"
 #include "render/render_pass.h"
+#include "resources/resource_ids.h"
 
 static const char outputWindowClass[] = "OpenGLClass";
 static const DWORD outputWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 static const DWORD outputWindowExStyle = WS_EX_WINDOWEDGE;
 
-static void ShowError(const char* text, UINT icon)
-{
-    MessageBoxA(GetFocus(), text, "Error", MB_OK | icon);
-}
+int32_t appActive = 1;
 
 int RegisterOutputWindowClass(void)
 {
@@ -27,7 +27,7 @@ int RegisterOutputWindowClass(void)
     windowClass.style = CS_OWNDC | CS_DBLCLKS;
     windowClass.lpfnWndProc = OutputWindowProc;
     windowClass.hInstance = appInstance;
-    windowClass.hIcon = LoadIconA(appInstance, MAKEINTRESOURCEA(103));
+    windowClass.hIcon = LoadIconA(appInstance, MAKEINTRESOURCEA(IDI_OUTPUT_ICON));
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     windowClass.lpszClassName = outputWindowClass;
@@ -79,9 +79,9 @@ void RequestOutputWindowClose(void)
 void CheckDisplayDepth(UINT bits)
 {
     if (bits < 16) {
-        ShowError("Preview mode only runs in a 16-bit, 24-bit, or 32-bit display mode.\n"
-                  "Please change your display settings accordingly.",
-                  MB_ICONERROR);
+        ShowMessage("Preview mode only runs in a 16-bit, 24-bit, or 32-bit display mode.\n"
+                    "Please change your display settings accordingly.",
+                    "Error", MB_ICONERROR);
         RequestOutputWindowClose();
     } else if (static_cast<int32_t>(bits) != appSettings->displayDepth) {
         RequestOutputWindowClose();
@@ -133,7 +133,7 @@ static int CreationFailed(const char* text)
 {
     ReleaseGlContext();
     DiscardUnfinishedWindow();
-    ShowError(text, MB_ICONWARNING);
+    ShowMessage(text, "Error", MB_ICONWARNING);
     return 0;
 }
 

@@ -1,18 +1,8 @@
 // The black 24-bit bottom-up bitmap that the capture fills and the BMP loader
 // converts into.
-#include "render/capture.h"
+#include "image/blank_dib.h"
 
-static BITMAPINFO BlankDibInfo(int32_t width, int32_t height)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
+#include "platform/dib_header.h"
 
 // The fill goes through a memory DC, so the bitmap is black on a platform
 // that hands out DIB memory uninitialised.
@@ -31,7 +21,7 @@ HBITMAP CreateBlankDib(int32_t width, int32_t height)
     // A negative height would make a top-down bitmap, which every user of
     // this one would read upside down.
     if (width <= 0 || height <= 0) return nullptr;
-    BITMAPINFO info = BlankDibInfo(width, height);
+    BITMAPINFO info = Dib24Info(width, height);
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);

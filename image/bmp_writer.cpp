@@ -1,10 +1,11 @@
 // WriteBmpFile: a 24-bit bitmap as an uncompressed BMP file, its pixel memory
 // stored unchanged after the two headers.
+#include "image/bmp_writer.h"
+
 #include <stdint.h>
 #include <string.h>
 
 #include "platform/atomic_file.h"
-#include "render/capture.h"
 
 static const uint32_t kHeadersSize = 14 + 40;
 static const int32_t kPixelsPerMetre = 300;

@@ -1,24 +1,23 @@
 // The Generate driver: loads the faces, makes sure the output window exists,
 // writes the file and, on the first generation, runs the preview loop.
+#include "app/generate_output.h"
+
 #include <stdio.h>
 
 #include "app/app_settings.h"
+#include "app/message_box.h"
 #include "render/face_set.h"
-#include "render/output_window.h"
+#include "app/output_window.h"
+#include "render/output_context.h"
 #include "render/render_pass.h"
-
-static void ShowError(const char* text)
-{
-    MessageBoxA(GetFocus(), text, "Error", MB_OK | MB_ICONWARNING);
-}
 
 // A file that could not be written is said so; the preview goes on all the same.
 static void RenderAndReport(void)
 {
-    if (RenderToFile()) return;
+    if (RenderToFile(appSettings->outputPath)) return;
     char text[320];
     snprintf(text, sizeof text, "Could not write output file:\n%s", appSettings->outputPath);
-    ShowError(text);
+    ShowMessage(text, "Error", MB_ICONWARNING);
 }
 
 // Runs every message of the thread, the dialog's included, rendering a frame
@@ -50,8 +49,10 @@ static void RunPreviewLoop(void)
 int GenerateOutput(HWND parent)
 {
     char failure[320];
-    if (!LoadFaceSet(failure, sizeof failure)) {
-        ShowError(failure);
+    const char* facePaths[6];
+    for (int face = 0; face < 6; ++face) facePaths[face] = appSettings->facePaths[face];
+    if (!LoadFaceSet(facePaths, failure, sizeof failure)) {
+        ShowMessage(failure, "Error", MB_ICONWARNING);
         return 0;
     }
     if (glReady == 1) {
