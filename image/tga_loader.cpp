@@ -72,14 +72,13 @@ inline void ConvertPixel(const unsigned char* b, uint8_t* rgba)
 }
 
 // The pixel at b as the record keeps it: R, G, B and 255 (the file's alpha is
-// read but never kept), assembled first so that it is stored in one go.
+// read but never kept).
 template <int Depth>
 inline void StoreOpaque(const unsigned char* b, unsigned char* out)
 {
     uint8_t rgba[4];
     ConvertPixel<Depth>(b, rgba);
-    rgba[3] = 255;
-    memcpy(out, rgba, 4);
+    StoreOpaquePixel(out, rgba[0], rgba[1], rgba[2]);
 }
 
 // Where the pixels go as the file's rows arrive: bottom-up files are turned
