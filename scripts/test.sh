@@ -11,7 +11,7 @@ jobs=$(nproc)
 export LUMIVEX_REQUIRE_GL="${LUMIVEX_REQUIRE_GL-1}"
 
 echo "== build and test"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMIVEX_WERROR=ON > /dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 
@@ -19,7 +19,7 @@ ctest --test-dir build/test --output-on-failure -j "$jobs" --timeout 600
 # desktop program being configured.
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_SANITIZE=ON \
-  -DLUMIVEX_DESKTOP=ON -DLUMIVEX_BENCH=OFF > /dev/null
+  -DLUMIVEX_DESKTOP=ON -DLUMIVEX_BENCH=OFF -DLUMIVEX_WERROR=ON > /dev/null
 cmake --build build/asan -j "$jobs" --target lumivex_unit_tests lumivex-cli lumivex lumivex_text_probe
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
@@ -30,6 +30,6 @@ ctest --test-dir build/asan --output-on-failure -L e2e --no-tests=error --timeou
 
 echo "== fuzz smoke run"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null
+  -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF -DLUMIVEX_WERROR=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 bash scripts/fuzz-smoke.sh build/fuzz "${LUMIVEX_FUZZ_SECONDS:-15}"
