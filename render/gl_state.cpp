@@ -9,8 +9,6 @@
 #include "render/face_set.h"
 #include "render/output_context.h"
 
-OutputWindow outputWindow = {};
-
 int Init_GL(void)
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

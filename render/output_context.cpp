@@ -6,6 +6,8 @@
 #include "render/gl_state.h"
 #include "render/output_context.h"
 
+OutputWindow outputWindow = {};
+
 PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
 {
     PIXELFORMATDESCRIPTOR request;

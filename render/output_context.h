@@ -13,6 +13,8 @@ struct OutputWindow {
     int32_t viewportWidth;
     int32_t viewportHeight;
 };
+// The one output surface: the desktop program's window or lumivex-cli's
+// off-screen drawable; null handles while there is none.
 extern OutputWindow outputWindow;
 
 // The one pixel-format request of the output surface, window or off-screen:

@@ -20,6 +20,7 @@ struct StageTimings {
     double seconds[TimedStageCount];
     double lastMark;
 };
+// Filled only while enabled (lumivex-cli --timings); the stages mark themselves.
 extern StageTimings stageTimings;
 
 // Starts the clock: the next mark charges the time from here.
