@@ -89,6 +89,20 @@ HBITMAP Pattern(int width, int height)
     return bitmap;
 }
 
+// Owns a bitmap for the length of a test, so one that stops at a failed
+// assertion still frees it.
+struct OwnedBitmap {
+    HBITMAP handle;
+    explicit OwnedBitmap(HBITMAP bitmap) : handle(bitmap) {}
+    ~OwnedBitmap()
+    {
+        if (handle) DeleteObject(handle);
+    }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+    operator HBITMAP() const { return handle; }
+};
+
 uint32_t Le32(const std::string& data, size_t at)
 {
     return (uint32_t)(unsigned char)data[at] | (uint32_t)(unsigned char)data[at + 1] << 8 |
@@ -125,7 +139,7 @@ TEST(WriteBmpFile, LaysOutHeadersAndPaddedRowsForEachWidth)
     } cases[] = {{512, 512, 1536}, {511, 2, 1536}, {1, 3, 4}, {2, 1, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.width);
-        HBITMAP bitmap = Pattern(c.width, c.height);
+        OwnedBitmap bitmap(Pattern(c.width, c.height));
         std::string path = folder / "out.bmp";
         ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
         std::string file = ReadFile(path);
@@ -154,7 +168,6 @@ TEST(WriteBmpFile, LaysOutHeadersAndPaddedRowsForEachWidth)
             for (uint32_t pad = 3 * c.width; pad < c.rowSize; pad++)
                 EXPECT_EQ(file[start + pad], 0) << "padding of row " << row;
         }
-        DeleteObject(bitmap);
     }
 }
 
@@ -163,10 +176,9 @@ TEST(WriteBmpFile, ReadsBackUprightInImageMagick)
 {
     if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
     TempFolder folder;
-    HBITMAP bitmap = Pattern(3, 2);
+    OwnedBitmap bitmap(Pattern(3, 2));
     std::string path = folder / "pattern.bmp";
     ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
-    DeleteObject(bitmap);
     std::string raw = folder / "pattern.rgb";
     ASSERT_EQ(system(("/usr/bin/convert '" + path + "' 'rgb:" + raw + "'").c_str()), 0);
     // Top row first in RGB: the top row is stored row 1.
@@ -178,7 +190,7 @@ TEST(WriteBmpFile, ReadsBackUprightInImageMagick)
 TEST(WriteBmpFile, RefusesMissingPathBitmapOrPixels)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(2, 2);
+    OwnedBitmap bitmap(Pattern(2, 2));
     EXPECT_EQ(WriteBmpFile(nullptr, bitmap), 0);
     EXPECT_EQ(WriteBmpFile("", bitmap), 0);
     std::string path = folder / "x.bmp";
@@ -197,13 +209,12 @@ TEST(WriteBmpFile, RefusesMissingPathBitmapOrPixels)
     EXPECT_EQ(WriteBmpFile(path.c_str(), wide), 0);
     EXPECT_TRUE(List(folder.path).empty());
     DeleteObject(wide);
-    DeleteObject(bitmap);
 }
 
 TEST(WriteBmpFile, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(4, 4);
+    OwnedBitmap bitmap(Pattern(4, 4));
     std::string path = folder / "old.bmp";
     PutFile(path, "old contents", 0640);
     ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
@@ -229,20 +240,18 @@ TEST(WriteBmpFile, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
     EXPECT_EQ(ReadFile(path).size(), 54u + 12 * 4);
     EXPECT_EQ(List(folder.path), (std::vector<std::string>{"link.bmp", "new.bmp", "old.bmp"}));
-    DeleteObject(bitmap);
 }
 
 TEST(WriteBmpFile, FailsWithoutAFolderOrOverAFolder)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(2, 2);
+    OwnedBitmap bitmap(Pattern(2, 2));
     std::string missing = folder / "no/such/folder/out.bmp";
     EXPECT_EQ(WriteBmpFile(missing.c_str(), bitmap), 0);
     ASSERT_EQ(mkdir((folder / "taken.bmp").c_str(), 0755), 0);
     EXPECT_EQ(WriteBmpFile((folder / "taken.bmp").c_str(), bitmap), 0);
     EXPECT_EQ(List(folder.path), std::vector<std::string>{"taken.bmp"});
     EXPECT_TRUE(List(folder / "taken.bmp").empty());
-    DeleteObject(bitmap);
 }
 
 // Runs the write in a child process, so limits and identities set for it
@@ -263,7 +272,7 @@ int WriteInChild(const std::string& path, HBITMAP bitmap, const std::function<vo
 TEST(WriteBmpFile, AFullDiskLeavesTheOldFileAndNoStrayFile)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(64, 64);
+    OwnedBitmap bitmap(Pattern(64, 64));
     std::string path = folder / "out.bmp";
     PutFile(path, "previous frame");
     // The file size limit stops writes as a full disk does (it binds root too).
@@ -275,10 +284,14 @@ TEST(WriteBmpFile, AFullDiskLeavesTheOldFileAndNoStrayFile)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(path), "previous frame");
     EXPECT_EQ(List(folder.path), std::vector<std::string>{"out.bmp"});
+}
 
-    // A device that is always full is written in place, never replaced.
+TEST(WriteBmpFile, AnAlwaysFullDeviceIsWrittenInPlaceNeverReplaced)
+{
     struct stat before;
-    ASSERT_EQ(stat("/dev/full", &before), 0);
+    if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "this machine has no /dev/full device";
+    OwnedBitmap bitmap(Pattern(64, 64));
     std::vector<std::string> devices = List("/dev");
     EXPECT_EQ(WriteBmpFile("/dev/full", bitmap), 0);
     struct stat after;
@@ -286,13 +299,12 @@ TEST(WriteBmpFile, AFullDiskLeavesTheOldFileAndNoStrayFile)
     EXPECT_TRUE(S_ISCHR(after.st_mode));
     EXPECT_EQ(after.st_rdev, before.st_rdev);
     EXPECT_EQ(List("/dev"), devices);
-    DeleteObject(bitmap);
 }
 
 TEST(WriteBmpFile, AnUnwritableFolderLeavesTheOldFileAndNoStrayFile)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(8, 8);
+    OwnedBitmap bitmap(Pattern(8, 8));
     std::string locked = folder / "locked";
     ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
     std::string path = locked + "/out.bmp";
@@ -308,13 +320,12 @@ TEST(WriteBmpFile, AnUnwritableFolderLeavesTheOldFileAndNoStrayFile)
     EXPECT_EQ(ReadFile(path), "previous frame");
     EXPECT_EQ(List(locked), std::vector<std::string>{"out.bmp"});
     chmod(locked.c_str(), 0755);
-    DeleteObject(bitmap);
 }
 
 TEST(WriteBmpFile, AReadOnlyFileIsNotReplaced)
 {
     TempFolder folder;
-    HBITMAP bitmap = Pattern(2, 2);
+    OwnedBitmap bitmap(Pattern(2, 2));
     ASSERT_EQ(chmod(folder.path.c_str(), 0777), 0);
     std::string path = folder / "out.bmp";
     PutFile(path, "keep", 0444);
@@ -327,7 +338,6 @@ TEST(WriteBmpFile, AReadOnlyFileIsNotReplaced)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadFile(path), "keep");
     EXPECT_EQ(List(folder.path), std::vector<std::string>{"out.bmp"});
-    DeleteObject(bitmap);
 }
 
 }  // namespace
