@@ -71,8 +71,8 @@ TEST(BmpLoader, RowsPaddingAndOrder)
     for (int32_t height : {2, -2}) {
         SCOPED_TRACE(height);
         ImageRecord record = {};
-        std::string path = WriteTempFile("bmp_rows.bmp", Bmp24(height, height > 0 ? bottomUp : topDown));
-        ASSERT_EQ(LoadImageFile(path.c_str(), &record), 1);
+        TempFile file("bmp_rows.bmp");
+        ASSERT_EQ(LoadImageFile(file.Write(Bmp24(height, height > 0 ? bottomUp : topDown)), &record), 1);
         EXPECT_EQ(record.width, 3);
         EXPECT_EQ(record.height, 2);
         EXPECT_EQ(record.stride, 12);
@@ -94,8 +94,9 @@ TEST(BmpLoader, RefusalsAndFailuresLeaveTheRecordAsTheyShould)
     EXPECT_EQ(memcmp(&record, &before, sizeof record), 0);
     ReleaseImage(&record);
 
+    TempFile empty("bmp_empty.bmp");
     const std::string failing[] = {DataPath("bmp/no-such-file.bmp"), DataPath("bmp/source.ppm"),
-                                   WriteTempFile("bmp_empty.bmp", {})};
+                                   empty.Write(Bytes())};
     for (const std::string& path : failing) {
         SCOPED_TRACE(path);
         EXPECT_EQ(BmpLoader::Load(path.c_str(), &record), 0);

@@ -99,14 +99,15 @@ TEST(CliDecode, FilesThatDoNotLoadLeaveNoOutput)
     emptyTga[2] = 2;
     emptyTga[14] = 5;
     emptyTga[16] = 24;
+    TempFile gif("cli_face.gif"), pcx("cli_face.pcx"), tga("cli_empty.tga");
     struct Case {
         const char* why;
         std::string input;
     } cases[] = {
         {"missing file", DataPath("tga/no-such-file.tga")},
-        {"extension no loader takes", WriteTempFile("cli_face.gif", {1, 2, 3})},
-        {"damaged file", WriteTempFile("cli_face.pcx", {10, 5, 1})},
-        {"image without pixels", WriteTempFile("cli_empty.tga", emptyTga)},
+        {"extension no loader takes", gif.Write(Bytes{1, 2, 3})},
+        {"damaged file", pcx.Write(Bytes{10, 5, 1})},
+        {"image without pixels", tga.Write(emptyTga)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -115,7 +116,6 @@ TEST(CliDecode, FilesThatDoNotLoadLeaveNoOutput)
         EXPECT_EQ(RunDecode(c.input, output), 1);
         struct stat info;
         EXPECT_NE(stat(output.c_str(), &info), 0);
-        if (c.input.rfind(::testing::TempDir(), 0) == 0) unlink(c.input.c_str());
     }
 }
 

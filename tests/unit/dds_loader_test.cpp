@@ -15,10 +15,10 @@
 
 namespace {
 
-using loader_files::Bytes;
-using loader_files::ReadFixture;
+using loader_test::Bytes;
+using loader_test::ReadFixture;
 
-std::string Fixture(const char* name) { return loader_files::DataPath(std::string("dds/") + name); }
+std::string Fixture(const char* name) { return loader_test::DataPath(std::string("dds/") + name); }
 
 // The raw RGB pixels of a binary PPM written by ImageMagick (no comments).
 Bytes ReadPpmPixels(const std::string& path, int* width, int* height)
@@ -33,7 +33,7 @@ Bytes ReadPpmPixels(const std::string& path, int* width, int* height)
 void ExpectLoadedRecord(const ImageRecord& r, int width, int height)
 {
     ASSERT_NE(r.pixels, nullptr);
-    loader_files::ExpectLoadedRecord(r, width, height);
+    loader_test::ExpectLoadedRecord(r, width, height);
     for (int i = 0; i < width * height; ++i) ASSERT_EQ(r.pixels[i * 4 + 3], 255) << "texel " << i;
 }
 

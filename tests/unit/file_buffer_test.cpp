@@ -6,9 +6,9 @@
 #include <string>
 
 #include "image/file_buffer.h"
-#include "loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
-using namespace loader_files;
+using namespace loader_test;
 
 namespace {
 

@@ -128,7 +128,8 @@ TEST(PcxLoader, PalettedImages)
 
     ImageRecord record = {};
     std::vector<uint8_t> big = PcxHeader(Paletted(256, 256, 256)) + std::vector<uint8_t>{0xC0 | 63, 1} + PaletteTrailer();
-    ASSERT_EQ(LoadImageFile(WriteTempFile("pcx_case.pcx", big).c_str(), &record), 1);
+    TempFile file("pcx_case.pcx");
+    ASSERT_EQ(LoadImageFile(file.Write(big), &record), 1);
     EXPECT_EQ(record.width, 256);  // extents (0, 0) to (255, 255)
     EXPECT_EQ(record.height, 256);
     EXPECT_EQ(std::vector<uint8_t>(record.pixels + 62 * 4, record.pixels + 64 * 4), Colours({1, 0}));
@@ -148,7 +149,8 @@ TEST(PcxLoader, LongLinesWithAShortStream)
     ReleaseImage(&record);
 
     std::vector<uint8_t> wide = PcxHeader(Rgb(2, 1, 65535)) + std::vector<uint8_t>{1, 2, 0xC0 | 63, 9};
-    ASSERT_EQ(LoadImageFile(WriteTempFile("pcx_case.pcx", wide).c_str(), &record), 1);
+    TempFile file("pcx_case.pcx");
+    ASSERT_EQ(LoadImageFile(file.Write(wide), &record), 1);
     EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + 8), (std::vector<uint8_t>{1, 0, 0, 255, 2, 0, 0, 255}));
     ReleaseImage(&record);
 }

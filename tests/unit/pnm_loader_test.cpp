@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "image/pnm_loader.h"
-#include "loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
-using namespace loader_files;
+using namespace loader_test;
 
 namespace {
 
@@ -106,20 +106,20 @@ Bytes Counting(int n, int from = 0)
 TEST(PnmLoader, ReadsHeadersLineByLine)
 {
     Bytes raster = Counting(24, 1);
-    Bytes shifted = Concat({'\n'}, Bytes(raster.begin(), raster.end() - 1));
+    Bytes shifted = Bytes{'\n'} + Bytes(raster.begin(), raster.end() - 1);
     TextCase cases[] = {
-        {"P6 with LF line ends", Concat(Text("P6\n4 2\n255\n"), raster), 4, 2, Opaque(raster)},
-        {"CR LF: the LF starts the raster", Concat(Text("P6\r\n4 2\r\n255\r\n"), raster), 4, 2, Opaque(shifted)},
+        {"P6 with LF line ends", Text("P6\n4 2\n255\n") + raster, 4, 2, Opaque(raster)},
+        {"CR LF: the LF starts the raster", Text("P6\r\n4 2\r\n255\r\n") + raster, 4, 2, Opaque(shifted)},
         {"CR line ends", Text("P5\r1 1\r255\rZ"), 1, 1, OpaqueGrey({'Z'})},
-        {"dimensions on the magic's line", Concat(Text("P6 4 2\n255\n"), raster), 4, 2, Opaque(raster)},
+        {"dimensions on the magic's line", Text("P6 4 2\n255\n") + raster, 4, 2, Opaque(raster)},
         {"numbers after the dimensions are ignored", Text("P5\n2 1 255\n9\nAB"), 2, 1, OpaqueGrey({'A', 'B'})},
         {"a comment before the max value", Text("P5\n1 1\n# made here\n255\nZ"), 1, 1, OpaqueGrey({'Z'})},
         {"a '#' right after the magic", Text("P5# made here\n1 1\n255\nZ"), 1, 1, OpaqueGrey({'Z'})},
         {"empty lines in the header", Text("P5\n\n\n1 1\n\n255\nZ"), 1, 1, OpaqueGrey({'Z'})},
-        {"a comment longer than a line buffer", Concat(Text("P5\n#" + std::string(400, 'c') + "\n1 1\n255\n"),
-                                                       {'Z'}), 1, 1, OpaqueGrey({'Z'})},
+        {"a comment longer than a line buffer", Text("P5\n#" + std::string(400, 'c') + "\n1 1\n255\n") + Bytes{'Z'},
+         1, 1, OpaqueGrey({'Z'})},
         {"signs and blanks as \"%d\" takes them", Text("P5\n \t+2\v+1x\n255\nAB"), 2, 1, OpaqueGrey({'A', 'B'})},
-        {"width and height on separate lines", Concat(Text("P6\n4\n2\n255\n"), raster), 0, 0, {}},
+        {"width and height on separate lines", Text("P6\n4\n2\n255\n") + raster, 0, 0, {}},
         {"a comment after a blank is not a comment", Text("P5\n1 1\n # made here\n255\nZ"), 0, 0, {}},
         {"a comment after a blank on the magic's line", Text("P5 # made here\n1 1\n255\nZ"), 0, 0, {}},
         {"no max value", Text("P5\n1 1\n"), 0, 0, {}},
@@ -160,11 +160,11 @@ TEST(PnmLoader, KeepsSamplesAsStored)
         {"a last lone character without line end is lost", Text("P2\n1 1\n255\n7"), 1, 1, OpaqueGrey({0})},
         {"a raster line keeps its first 255 characters", Text("P2\n3 1\n255\n" + longLine), 3, 1,
          OpaqueGrey({7, 12, 0})},
-        {"P4 width 10 takes two bytes a row", Concat(Text("P4\n10 2\n"), {0xFF, 0xC0, 0x80, 0x3F}), 10, 2,
+        {"P4 width 10 takes two bytes a row", Text("P4\n10 2\n") + Bytes{0xFF, 0xC0, 0x80, 0x3F}, 10, 2,
          OpaqueGrey({B, B, B, B, B, B, B, B, B, B, B, W, W, W, W, W, W, W, W, W})},
-        {"P4 width 8 takes one byte a row", Concat(Text("P4\n8 2\n"), {0x0F, 0xF1}), 8, 2,
+        {"P4 width 8 takes one byte a row", Text("P4\n8 2\n") + Bytes{0x0F, 0xF1}, 8, 2,
          OpaqueGrey({W, W, W, W, B, B, B, B, B, B, B, B, W, W, W, B})},
-        {"a short P4 raster is white", Concat(Text("P4\n8 2\n"), {0x0F}), 8, 2,
+        {"a short P4 raster is white", Text("P4\n8 2\n") + Bytes{0x0F}, 8, 2,
          OpaqueGrey({W, W, W, W, B, B, B, B, W, W, W, W, W, W, W, W})},
         {"a short P5 raster is black", Text("P5\n3 1\n255\nAB"), 3, 1, OpaqueGrey({'A', 'B', 0})},
         {"a short P6 raster is black", Text("P6\n2 1\n255\nABCD"), 2, 1, Opaque({'A', 'B', 'C', 'D', 0, 0})},

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "image/psd_loader.h"
-#include "loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
-using namespace loader_files;
+using namespace loader_test;
 
 namespace {
 
@@ -303,7 +303,7 @@ TEST(PsdLoader, DecodesPackBitsRunsAcrossRowsAndPlanes)
     RleCase cases[] = {
         {"header 128 stores nothing", 1, 1, 1, 1, {128, 0, 7}, 1, {7, 7, 7, 255}},
         {"header 0 copies one byte", 1, 1, 1, 1, {0, 9}, 1, {9, 9, 9, 255}},
-        {"header 127 copies 128 bytes", 1, 1, 128, 1, Concat({127}, Counting(128)), 1, OpaqueGrey(Counting(128))},
+        {"header 127 copies 128 bytes", 1, 1, 128, 1, Bytes{127} + Counting(128), 1, OpaqueGrey(Counting(128))},
         {"header 129 repeats 128 times", 1, 1, 128, 1, {129, 5}, 1, OpaqueGrey(Repeat(5, 128))},
         {"header 255 repeats twice", 1, 1, 2, 1, {255, 6}, 1, OpaqueGrey({6, 6})},
         {"a run goes on into the next row", 1, 1, 2, 2, {253, 4}, 1, OpaqueGrey({4, 4, 4, 4})},
@@ -320,7 +320,7 @@ TEST(PsdLoader, DecodesPackBitsRunsAcrossRowsAndPlanes)
     for (const RleCase& c : cases) {
         SCOPED_TRACE(c.reason);
         // Row byte counts do not steer decoding: any values do.
-        Bytes data = Concat(RowCounts(c.rows, c.channels, 0xBEEF), c.stream);
+        Bytes data = RowCounts(c.rows, c.channels, 0xBEEF) + c.stream;
         PsdDoc doc = Doc(c.mode, c.channels, c.columns, c.rows, 1, data);
         ImageRecord image = {};
         ASSERT_EQ(LoadPsd(Build(doc), &image), c.loads);
