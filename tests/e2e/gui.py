@@ -122,12 +122,13 @@ class App:
         return int((x + w / 2) * self.scale[0]), int((y + h / 2) * self.scale[1])
 
     def click(self, name):
+        """Clicks a control. The X server hands the program its events in
+        order, so what is typed next reaches the control clicked; whatever the
+        click sets off is waited for by the caller, on what it checks."""
         cx, cy = self.control_center(name)
         # A preview as large as the screen may lie over the dialog.
         self.x("windowraise", self.dialog, check=False)
-        self.x("mousemove", "--window", self.dialog, str(cx), str(cy))
-        self.x("click", "1")
-        time.sleep(0.1)
+        self.x("mousemove", "--window", self.dialog, str(cx), str(cy), "click", "1")
 
     def focus(self, window):
         self.x("windowfocus", "--sync", window, check=False)
@@ -140,21 +141,38 @@ class App:
             self.x("type", "--delay", "2", text)
 
     def read_field(self, name):
+        self.click(name)
+        text = self.copied_text()
+        return "" if text is None else text  # an empty field copies nothing
+
+    def field_becomes(self, name, expected, timeout=10):
+        """Reads a field until it holds the expected text: the program fills
+        fields after a picker has closed. Its last text either way."""
+        last = [None]
+
+        def holds():
+            last[0] = self.read_field(name)
+            return last[0] == expected
+        wait_until(holds, timeout)
+        return last[0]
+
+    def copied_text(self, timeout=3):
+        """The text of the focused entry, copied through the clipboard, or
+        None when nothing was copied before the deadline."""
         # A sentinel in the clipboard first, so a copy that has not arrived yet
         # cannot be mistaken for an older one.
         sentinel = "lumivex-e2e-sentinel"
         self.put_clipboard(sentinel)
-        self.click(name)
         self.x("key", "ctrl+a")
         self.x("key", "ctrl+c")
-        deadline = time.time() + 3
+        deadline = time.time() + timeout
         while time.time() < deadline:
             result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
                                     text=True, env=self.env, timeout=10)
             if result.returncode == 0 and result.stdout != sentinel:
                 return result.stdout
             time.sleep(0.05)
-        return ""  # an empty field copies nothing
+        return None
 
     def put_clipboard(self, text):
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text, text=True, env=self.env,
@@ -181,31 +199,36 @@ class App:
                 pass
         raise GuiError("message box %s stays open" % window)
 
-    def pick_file(self, title, path, location=True):
+    def pick_file(self, title, path, location=True, timeout=30):
+        """Enters path in the chooser titled title and takes it. The path is
+        read back from the entry before Return, and entered again until the
+        entry holds all of it and the chooser closes."""
         picker = self.wait_window("^%s$" % re.escape(title))
-        # The chooser fills itself in after it is mapped; typing into it
-        # earlier may be lost, so the path is typed again until it closes.
-        for attempt in range(4):
-            time.sleep(0.5 + attempt)
+        deadline = time.time() + timeout
+        seen = None
+        while time.time() < deadline:
             self.focus(picker)
-            # The open chooser's location entry takes a path; the save
-            # chooser's name entry has the focus already.
+            # The open chooser's location entry takes a path; Ctrl+L shows it
+            # and gives it the focus, or hides it when it had the focus, so a
+            # second round finds it. The save chooser's name entry has the
+            # focus already.
             if location:
                 self.x("key", "ctrl+l")
-                time.sleep(0.2)
             # Pasted rather than typed: the chooser's completion, busy
             # listing each folder as it is typed, can drop keys.
             self.put_clipboard(path)
             self.x("key", "ctrl+a")
             self.x("key", "ctrl+v")
-            time.sleep(0.3)
+            seen = self.copied_text(timeout=1)
+            if seen != path:
+                continue
             self.x("key", "Return")
             try:
-                self.wait_gone(picker, timeout=3)
+                self.wait_gone(picker, timeout=5)
                 return picker
             except GuiError:
                 pass
-        raise GuiError("the %r chooser did not take %s" % (title, path))
+        raise GuiError("the %r chooser did not take %s (its entry last held %r)" % (title, path, seen))
 
     # --- screenshots ----------------------------------------------------
     def screenshot_window(self, window, out=None):

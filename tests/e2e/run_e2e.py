@@ -150,9 +150,8 @@ def scenario_generate(ctx, display):
     with ctx.running(display) as app:
         app.click("autoload")
         app.pick_file("AutoLoad Files", ctx.sample(4))
-        time.sleep(0.3)
         for i, face in enumerate(gui.FACES):
-            got = app.read_field(face)
+            got = app.field_becomes(face, ctx.sample(i))
             expect(got == ctx.sample(i), "%s reads %r" % (face, got))
         app.set_field("save", out)
         app.click("generate")
@@ -335,7 +334,7 @@ def scenario_sanitized(ctx, display):
     with ctx.running(display, ctx.args.program, env) as app:
         app.click("autoload")
         app.pick_file("AutoLoad Files", ctx.sample(0))
-        time.sleep(0.3)
+        expect(app.field_becomes("front", ctx.sample(0)) == ctx.sample(0), "Autoload filled the faces")
         app.set_field("width", "128")
         app.set_field("height", "128")
         app.set_field("save", out)
@@ -361,7 +360,7 @@ def scenario_pickers(ctx, display):
         app.set_field("back", "typed_back.tga")
         app.click("front_pick")
         app.pick_file("Change File", ctx.sample(0))
-        expect(app.read_field("front") == ctx.sample(0), "front picked")
+        expect(app.field_becomes("front", ctx.sample(0)) == ctx.sample(0), "front picked")
         expect(app.read_field("back") == "typed_back.tga", "typed Back survives")
         expect(app.read_field("width") == "512", "width 0 becomes 512")
         with open(os.path.join(ctx.args.source, "render", "output_options.h")) as f:
@@ -373,14 +372,14 @@ def scenario_pickers(ctx, display):
         app.set_field("right", "r" * 300)
         app.click("back_pick")
         app.pick_file("Change File", "sky_BK.tga")
-        expect(app.read_field("back") == ctx.sample(1), "Back found in the faces' folder")
+        expect(app.field_becomes("back", ctx.sample(1)) == ctx.sample(1), "Back found in the faces' folder")
         expect(app.read_field("right") == "Untitled", "an over-long Right is not stored")
 
         # Save To keeps its own folder (the program's) and refills without reading.
         app.set_field("height", "300")
         app.click("save_pick")
         app.pick_file("Change File", "picked.bmp", location=False)
-        save = app.read_field("save")
+        save = app.field_becomes("save", program_folder + "picked.bmp")
         expect(save == program_folder + "picked.bmp", "Save To opened in its own folder: %r" % save)
         expect(app.read_field("height") == "512", "typed height replaced by the stored one")
 
@@ -423,10 +422,10 @@ def scenario_pickers(ctx, display):
         os.symlink(real, link)
         app.click("autoload")
         app.pick_file("AutoLoad Files", os.path.join(link, "set_RT.tga"))
-        time.sleep(0.3)
         for face, tag in zip(gui.FACES, TAGS):
-            got = app.read_field(face)
-            expect(got == os.path.join(link, "set%stga" % tag), "%s through the link reads %r" % (face, got))
+            want = os.path.join(link, "set%stga" % tag)
+            got = app.field_becomes(face, want)
+            expect(got == want, "%s through the link reads %r" % (face, got))
 
         # The About box.
         app.click("about")
