@@ -41,7 +41,7 @@ TEST(ReleaseFaceSet, WithoutContextFreesPixelsAndKeepsTextureNames)
     memset(faceTextures, 0, sizeof faceTextures);
 }
 
-class HeadlessGlTest : public ::testing::Test {
+class GlState : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -57,7 +57,7 @@ protected:
     RenderOptions settings = {1, 150};  // the dialog's defaults
 };
 
-TEST_F(HeadlessGlTest, UploadsFreshNamesAndReleaseDeletesOnlyBoundOnes)
+TEST_F(GlState, UploadsFreshNamesAndReleaseDeletesOnlyBoundOnes)
 {
     GiveFacesPixels(8, 4);  // not square, not the output's size: taken as it is
     free(faceImages[Left].pixels);
@@ -81,7 +81,7 @@ TEST_F(HeadlessGlTest, UploadsFreshNamesAndReleaseDeletesOnlyBoundOnes)
     }
 }
 
-TEST_F(HeadlessGlTest, ZeroSizeKeepsTheViewport)
+TEST_F(GlState, ZeroSizeKeepsTheViewport)
 {
     EXPECT_EQ(outputWindow.viewportWidth, 64);
     EXPECT_EQ(outputWindow.viewportHeight, 48);
@@ -97,7 +97,7 @@ TEST_F(HeadlessGlTest, ZeroSizeKeepsTheViewport)
 
 // A face the GL cannot take as a texture (wider than its largest size) is
 // still drawn, untextured: opaque white over its part of the disc.
-TEST_F(HeadlessGlTest, RefusedFaceIsDrawnWhite)
+TEST_F(GlState, RefusedFaceIsDrawnWhite)
 {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
