@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/app_settings.h"
-#include "app/startup_dir.h"
 #include "app/text_fields.h"
 
 namespace {
