@@ -5,7 +5,9 @@
 #include "image/bmp_loader.h"
 #include "image/dds_loader.h"
 #include "image/file_buffer.h"
+#include "image/jpeg_loader.h"
 #include "image/pcx_loader.h"
+#include "image/png_loader.h"
 #include "image/pnm_loader.h"
 #include "image/psd_loader.h"
 #include "image/tga_loader.h"
@@ -43,5 +45,8 @@ int LoadImageFile(const char* path, ImageRecord* record)
     if (SameTextIgnoringCase(extension, "ppm") || SameTextIgnoringCase(extension, "pbm") ||
         SameTextIgnoringCase(extension, "pgm"))
         return LoadWith<PnmLoader>(path, record);
+    if (SameTextIgnoringCase(extension, "png")) return LoadWith<PngLoader>(path, record);
+    if (SameTextIgnoringCase(extension, "jpg") || SameTextIgnoringCase(extension, "jpeg"))
+        return LoadWith<JpegLoader>(path, record);
     return 0;
 }

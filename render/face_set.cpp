@@ -9,7 +9,7 @@
 
 #include "image/face_set_names.h"
 #include "image/load_image_file.h"
-#include "image/bmp_writer.h"
+#include "image/output_format.h"
 #include "render/capture.h"
 #include "render/gl_state.h"
 #include "render/stage_timings.h"
@@ -83,7 +83,7 @@ int RenderToFile(const char* outputPath)
     MarkStage(StageUploading);
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return 0;
-    int written = WriteBmpFile(outputPath, bitmap);
+    int written = WriteOutputFile(outputPath, bitmap);
     DeleteObject(bitmap);
     MarkStage(StageWriting);
     return written;

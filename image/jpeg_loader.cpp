@@ -1,0 +1,84 @@
+#include "image/jpeg_loader.h"
+
+#include <stdlib.h>
+#include <turbojpeg.h>
+
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+
+namespace {
+
+// A warning (data missing or damaged, which the library would paint grey)
+// fails the load like an error: a face is used whole or not at all. The
+// scan limit refuses progressive files made of endless tiny scans.
+const int kDecodeFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
+
+int Damaged(void)
+{
+    SetLoadFailure(LoadFailureDamaged);
+    return 0;
+}
+
+// CMYK JPEGs store their samples inverted (the Adobe convention, which
+// Photoshop and libjpeg itself follow), so each colour is the product of
+// the stored colour sample and the stored black sample.
+void CmykToOpaqueRgb(unsigned char* pixels, size_t texels)
+{
+    for (size_t i = 0; i < texels; ++i) {
+        unsigned char* p = pixels + 4 * i;
+        unsigned k = p[3];
+        StoreOpaquePixel(p, (unsigned char)((p[0] * k + 127) / 255), (unsigned char)((p[1] * k + 127) / 255),
+                         (unsigned char)((p[2] * k + 127) / 255));
+    }
+}
+
+int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, ImageRecord* record)
+{
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
+        return Damaged();
+    if (!ImageSizeAllowed(width, height)) return 0;
+    size_t byteSize = (size_t)width * (size_t)height * 4;
+    unsigned char* pixels = static_cast<unsigned char*>(malloc(byteSize));
+    if (!pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
+    // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.
+    int cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
+    if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA,
+                      kDecodeFlags) != 0) {
+        free(pixels);
+        return Damaged();
+    }
+    if (cmyk) CmykToOpaqueRgb(pixels, (size_t)width * height);
+    record->pixels = pixels;
+    record->width = width;
+    record->height = height;
+    record->bitsPerPixel = 32;
+    record->byteSize = (uint32_t)byteSize;
+    record->stride = width * 4;
+    return 1;
+}
+
+}  // namespace
+
+int JpegLoader::Decode(ImageRecord* record)
+{
+    int ok = 0;
+    if (tjhandle decoder = tjInitDecompress()) {
+        ok = DecodeWith(decoder, data, size, record);
+        tjDestroy(decoder);
+    } else {
+        SetLoadFailure(LoadFailureNoMemory);
+    }
+    Reset();
+    return ok;
+}
+
+int JpegLoader::Load(const char* path, ImageRecord* record)
+{
+    ReleaseImage(record);
+    if (!path || !ReadWholeFile(path)) return 0;
+    return Decode(record);
+}
