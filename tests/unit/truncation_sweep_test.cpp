@@ -32,7 +32,7 @@ std::string LowerExtension(const std::string& name)
 
 std::vector<std::filesystem::path> Fixtures()
 {
-    static const char* kExtensions[] = {"bmp", "pcx", "tga", "dds", "psd", "ppm", "pbm", "pgm"};
+    static const char* kExtensions[] = {"bmp", "pcx", "tga", "dds", "psd", "ppm", "pbm", "pgm", "png", "jpg"};
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMIVEX_TEST_DATA)) {
         if (!entry.is_regular_file()) continue;

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "image/image_limits.h"
+#include "image/jpeg_loader.h"
+#include "image/load_failure.h"
+#include "image/load_image_file.h"
+#include "tests/unit/loader_test_support.h"
+
+namespace {
+
+using loader_files::Bytes;
+using loader_files::TempFile;
+
+std::string Fixture(const std::string& name) { return loader_files::DataPath("jpeg/" + name); }
+
+// Each file against ImageMagick's own decode of it: JPEG decoders may differ
+// in their rounding, by 2 levels at most here.
+TEST(JpegLoader, DecodesLikeImageMagickWithinTwoLevels)
+{
+    const char* files[] = {
+        "baseline-420.jpg", "baseline-422.jpg", "baseline-444.jpg", "progressive-420.jpg",
+        "grey.jpg",         "grey-progressive.jpg", "cmyk.jpg",     "cmyk-progressive.jpg",
+        "arithmetic.jpg",   "arithmetic-progressive.jpg", "restart.jpg",
+        "exif-rotated.jpg",  // taken as stored: the orientation tag is not applied
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        std::string name(file);
+        loader_test::Picture want = loader_test::ReadPpm(Fixture("decoded-" + name.substr(0, name.size() - 4) + ".ppm"));
+        ASSERT_FALSE(want.rgb.empty());
+        ImageRecord record = {};
+        JpegLoader loader;
+        ASSERT_EQ(loader.Load(Fixture(file).c_str(), &record), 1);
+        EXPECT_EQ(loader.data, nullptr) << "file bytes outlived the load";
+        loader_files::ExpectLoadedRecord(record, want.width, want.height);
+        int worst = 0;
+        for (size_t i = 0; i < (size_t)want.width * want.height; ++i) {
+            EXPECT_EQ(record.pixels[4 * i + 3], 255);
+            for (int c = 0; c < 3; ++c) worst = std::max(worst, abs(record.pixels[4 * i + c] - want.rgb[3 * i + c]));
+        }
+        EXPECT_LE(worst, 2);
+        ReleaseImage(&record);
+    }
+}
+
+// Offset of the first byte of the frame header's height, found by walking
+// the markers of a fixture.
+size_t FrameSizeOffset(const Bytes& jpeg)
+{
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        unsigned char marker = jpeg[at + 1];
+        size_t length = (size_t)jpeg[at + 2] << 8 | jpeg[at + 3];
+        if (marker == 0xC0 || marker == 0xC2) return at + 5;
+        at += 2 + length;
+    }
+    return 0;
+}
+
+Bytes WithFrameSize(Bytes jpeg, uint32_t width, uint32_t height)
+{
+    size_t at = FrameSizeOffset(jpeg);
+    EXPECT_NE(at, 0u);
+    jpeg[at] = (unsigned char)(height >> 8);
+    jpeg[at + 1] = (unsigned char)height;
+    jpeg[at + 2] = (unsigned char)(width >> 8);
+    jpeg[at + 3] = (unsigned char)width;
+    return jpeg;
+}
+
+TEST(JpegLoader, RefusesHugeAndDamagedFilesWithTheirCause)
+{
+    const Bytes baseline = loader_files::ReadFixture(Fixture("baseline-420.jpg"));
+    const Bytes progressive = loader_files::ReadFixture(Fixture("progressive-420.jpg"));
+    ASSERT_FALSE(baseline.empty());
+    Bytes damagedScan = baseline;
+    for (size_t i = baseline.size() - 40; i < baseline.size() - 2; ++i) damagedScan[i] = 0xFF;
+    struct Case {
+        const char* why;
+        Bytes file;
+        LoadFailure cause;
+    } cases[] = {
+        {"a frame of 60000 x 60000", WithFrameSize(baseline, 60000, 60000), LoadFailureTooLarge},
+        {"a progressive frame of 20000 x 20000", WithFrameSize(progressive, 20000, 20000), LoadFailureTooLarge},
+        {"a frame of width 0", WithFrameSize(baseline, 0, 13), LoadFailureDamaged},
+        // libjpeg would paint the missing rows grey and only warn.
+        {"the scan cut short", loader_test::Truncated(baseline, baseline.size() - 30), LoadFailureDamaged},
+        {"the scan overwritten", damagedScan, LoadFailureDamaged},
+        {"no frame at all", Bytes{0xFF, 0xD8, 0xFF, 0xD9}, LoadFailureDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFile file("face.jpg");
+        ClearLoadFailure();
+        ImageRecord record = {};
+        EXPECT_EQ(LoadImageFile(file.Write(c.file), &record), 0);
+        EXPECT_EQ(record.pixels, nullptr);
+        EXPECT_EQ(LastLoadFailure(), c.cause);
+        ReleaseImage(&record);
+    }
+}
+
+}  // namespace

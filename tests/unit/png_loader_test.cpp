@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+#include "image/load_image_file.h"
+#include "image/png_loader.h"
+#include "tests/unit/loader_test_support.h"
+
+namespace {
+
+using loader_files::Bytes;
+using loader_files::TempFile;
+
+std::string Fixture(const std::string& name) { return loader_files::DataPath("png/" + name); }
+
+// Every colour type and bit depth ImageMagick writes, decoded to the stored
+// colour of the picture it was written from, exactly.
+TEST(PngLoader, DecodesEveryColourTypeAndDepthToItsSourcePicture)
+{
+    struct Case {
+        const char* file;
+        const char* picture;
+    } cases[] = {
+        {"rgb8.png", "source.ppm"},
+        {"rgba8.png", "source.ppm"},  // alpha dropped, colour kept
+        {"rgb16.png", "source.ppm"},  // 16-bit samples reduced to their 8-bit values
+        {"rgba16.png", "source.ppm"},
+        {"palette8.png", "source.ppm"},
+        {"palette8-trns.png", "stored-palette8-trns.ppm"},
+        {"rgb8-interlaced.png", "source.ppm"},
+        {"palette8-interlaced.png", "source.ppm"},
+        {"rgb8-gamma.png", "source.ppm"},  // gamma not applied
+        {"grey8.png", "source-grey.ppm"},
+        {"grey-alpha8.png", "source-grey.ppm"},
+        {"grey16.png", "source-grey.ppm"},
+        {"grey-alpha16-interlaced.png", "source-grey.ppm"},
+        {"grey1.png", "source-bilevel.ppm"},
+        {"palette1.png", "source-bilevel.ppm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImageRecord record = {};
+        PngLoader loader;
+        ASSERT_EQ(loader.Load(Fixture(c.file).c_str(), &record), 1);
+        EXPECT_EQ(loader.data, nullptr) << "file bytes outlived the load";
+        loader_test::ExpectRecordShows(record, loader_test::ReadPpm(Fixture(c.picture)));
+        ReleaseImage(&record);
+    }
+}
+
+TEST(PngLoader, TheDispatchTakesPngAndJpegNamesInAnyCase)
+{
+    struct Case {
+        const char* name;
+        const char* fixture;
+        int result;
+    } cases[] = {
+        {"face.png", "png/rgb8.png", 1},          {"face.PNG", "png/rgb8.png", 1},
+        {"face.jpg", "jpeg/baseline-444.jpg", 1}, {"face.JPG", "jpeg/baseline-444.jpg", 1},
+        {"face.jpeg", "jpeg/grey.jpg", 1},        {"face.JpEg", "jpeg/grey.jpg", 1},
+        {"face.jpe", "jpeg/grey.jpg", 0},         {"face.pngx", "png/rgb8.png", 0},
+        // The content does not choose the loader: a PNG named .jpg is a damaged JPEG.
+        {"face.jpg", "png/rgb8.png", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.name);
+        ImageRecord record = {};
+        EXPECT_EQ(LoadImageFile(file.Write(loader_files::ReadFixture(loader_files::DataPath(c.fixture))), &record),
+                  c.result);
+        if (c.result) loader_files::ExpectLoadedRecord(record, 17, 13);
+        ReleaseImage(&record);
+    }
+}
+
+// A PNG built in the test: the signature, then chunks with their CRCs.
+struct PngBytes {
+    Bytes bytes;
+    PngBytes()
+    {
+        static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        bytes.assign(signature, signature + 8);
+    }
+    PngBytes& Chunk(const char* type, const Bytes& data)
+    {
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        PutBE(&bytes, (uint32_t)data.size());
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        PutBE(&bytes, (uint32_t)crc32(0, body.data(), (uInt)body.size()));
+        return *this;
+    }
+    static void PutBE(Bytes* out, uint32_t v)
+    {
+        out->insert(out->end(), {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8),
+                                 (unsigned char)v});
+    }
+    static Bytes Ihdr(uint32_t width, uint32_t height, unsigned char depth = 8, unsigned char colour = 2)
+    {
+        Bytes data;
+        PutBE(&data, width);
+        PutBE(&data, height);
+        data.insert(data.end(), {depth, colour, 0, 0, 0});
+        return data;
+    }
+    // Rows of filter byte 0 and the given bytes, deflated.
+    static Bytes Idat(const Bytes& raw)
+    {
+        uLongf size = compressBound((uLong)raw.size());
+        Bytes out(size);
+        compress(out.data(), &size, raw.data(), (uLong)raw.size());
+        out.resize(size);
+        return out;
+    }
+};
+
+// Headers that declare more than any load may hold fail as too large before
+// the image buffer is taken; damage fails as damage, never as success.
+TEST(PngLoader, RefusesHugeAndDamagedFilesWithTheirCause)
+{
+    const Bytes onePixel = PngBytes::Idat({0, 10, 20, 30});
+    PngBytes good;
+    good.Chunk("IHDR", PngBytes::Ihdr(1, 1)).Chunk("IDAT", onePixel).Chunk("IEND", {});
+    Bytes badCrc = good.bytes;
+    badCrc[8 + 8 + 13] ^= 1;  // the IHDR's CRC
+    struct Case {
+        const char* why;
+        Bytes file;
+        int result;
+        LoadFailure cause;
+    } cases[] = {
+        {"a good one-pixel file", good.bytes, 1, LoadFailureNone},
+        {"wider than any side may be",
+         PngBytes().Chunk("IHDR", PngBytes::Ihdr(MaxImageSide + 1, 1)).Chunk("IDAT", onePixel).bytes, 0,
+         LoadFailureTooLarge},
+        {"more pixels than any load may hold",
+         PngBytes().Chunk("IHDR", PngBytes::Ihdr(20000, 20000)).Chunk("IDAT", onePixel).bytes, 0,
+         LoadFailureTooLarge},
+        {"a height of 0", PngBytes().Chunk("IHDR", PngBytes::Ihdr(1, 0)).Chunk("IDAT", onePixel).bytes, 0,
+         LoadFailureDamaged},
+        {"a header checksum that does not match", badCrc, 0, LoadFailureDamaged},
+        {"a bit depth RGB does not have",
+         PngBytes().Chunk("IHDR", PngBytes::Ihdr(1, 1, 4, 2)).Chunk("IDAT", onePixel).bytes, 0,
+         LoadFailureDamaged},
+        {"image data shorter than the image",
+         PngBytes().Chunk("IHDR", PngBytes::Ihdr(4, 4)).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes, 0,
+         LoadFailureDamaged},
+        {"not a PNG at all", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 0, LoadFailureDamaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFile file("face.png");
+        ClearLoadFailure();
+        ImageRecord record = {};
+        ASSERT_EQ(LoadImageFile(file.Write(c.file), &record), c.result);
+        if (c.result) {
+            loader_files::ExpectLoadedRecord(record, 1, 1);
+            EXPECT_EQ(loader_files::PixelBytes(record), (Bytes{10, 20, 30, 255}));
+        } else {
+            EXPECT_EQ(record.pixels, nullptr);
+            EXPECT_EQ(LastLoadFailure(), c.cause);
+        }
+        ReleaseImage(&record);
+    }
+}
+
+}  // namespace
