@@ -9,8 +9,8 @@
 #include "app/message_box.h"
 
 static const char openFileFilter[] =
-    "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm)\0"
-    "*.bmp;*.tga;*.pcx;*.psd;*.dds;*.ppm;*.pgm;*.pbm\0"
+    "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm,*.png,*.jpg,*.jpeg)\0"
+    "*.bmp;*.tga;*.pcx;*.psd;*.dds;*.ppm;*.pgm;*.pbm;*.png;*.jpg;*.jpeg\0"
     "Bitmap files (*.bmp)\0*.bmp\0"
     "Targa files (*.tga)\0*.tga\0"
     "PCX files (*.pcx)\0*.pcx\0"
@@ -19,9 +19,12 @@ static const char openFileFilter[] =
     "Portable Pixel Format files (*.ppm)\0*.ppm\0"
     "Portable Grayscale Format files (*.pgm)\0*.pgm\0"
     "Portable Bitmap Format files (*.pbm)\0*.pbm\0"
+    "PNG files (*.png)\0*.png\0"
+    "JPEG files (*.jpg,*.jpeg)\0*.jpg;*.jpeg\0"
     "All files (*.*)\0*.*\0";
 
-static const char saveFileFilter[] = "Bitmap files (*.bmp)\0*.bmp\0";
+// The output's format follows its name: a name ending in .png is written as PNG.
+static const char saveFileFilter[] = "Bitmap files (*.bmp)\0*.bmp\0PNG files (*.png)\0*.png\0";
 
 static const DWORD openFlags =
     OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;

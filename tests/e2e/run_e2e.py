@@ -452,6 +452,35 @@ def scenario_no_gl_context(ctx, display):
         quit_cleanly(app)
 
 
+def scenario_png_and_jpeg(ctx, display):
+    """PNG and JPEG faces, and a Save To name ending in .png: a PNG file with lumivex-cli's pixels."""
+    faces = []
+    for i, tag in enumerate(TAGS):
+        source = os.path.join(ctx.samples, "sky%sppm" % tag)
+        face = os.path.join(ctx.tmp, "face%s%s" % (tag, "png" if i < 3 else "jpg"))
+        gui.run([gui.CONVERT, source, face])
+        faces.append(face)
+    out = os.path.join(ctx.tmp, "sky.png")
+    with ctx.running(display) as app:
+        # The Save To picker keeps a typed .png name.
+        app.click("save_pick")
+        app.pick_file("Change File", "picked.png", location=False)
+        save = app.read_field("save")
+        expect(save.endswith("/picked.png"), "Save To keeps the .png name: %r" % save)
+
+        set_faces(app, faces)
+        app.set_field("save", out)
+        app.click("generate")
+        output_window(app, out, 512, 512, written=False)
+        expect(gui.wait_until(lambda: os.path.exists(out), timeout=30), "the PNG file is written")
+        with open(out, "rb") as f:
+            expect(f.read(8) == b"\x89PNG\r\n\x1a\n", "the file is a PNG")
+        reference = os.path.join(ctx.tmp, "cli.png")
+        ctx.cli_generate(reference, faces=faces)
+        expect(gui.pixel_difference(out, reference) == 0, "PNG shows lumivex-cli's picture")
+        quit_cleanly(app)
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -459,6 +488,7 @@ SCENARIOS = {
     "display_warning": (scenario_display_warning, (640, 480)),
     "errors": (scenario_errors, None),
     "pickers": (scenario_pickers, None),
+    "png_and_jpeg": (scenario_png_and_jpeg, None),
     "no_gl_context": (scenario_no_gl_context, None),
     "sanitized": (scenario_sanitized, None),
 }
