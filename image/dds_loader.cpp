@@ -100,13 +100,18 @@ static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
     return 1;
 }
 
-int DdsLoader::Load(const char* path, ImageRecord* record)
+int DdsLoader::Decode(ImageRecord* record)
 {
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
     DdsHeader header;
     const unsigned char* bytes = ReadBytes(kDdsHeaderBytes);
     int ok = bytes && ParseDdsHeader(bytes, &header) && DecodeInto(this, header, record);
     Reset();
     return ok;
+}
+
+int DdsLoader::Load(const char* path, ImageRecord* record)
+{
+    ReleaseImage(record);
+    if (!path || !ReadWholeFile(path)) return 0;
+    return Decode(record);
 }

@@ -8,4 +8,6 @@
 // buffer left in the record.
 struct DdsLoader : FileBuffer {
     int Load(const char* path, ImageRecord* record);
+    // Decodes the file bytes already held by the buffer and empties it.
+    int Decode(ImageRecord* record);
 };

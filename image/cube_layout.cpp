@@ -1,0 +1,100 @@
+#include "image/cube_layout.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "image/load_failure.h"
+
+namespace {
+
+struct Cell {
+    int column, row;
+    int turned;  // stored turned by 180 degrees
+};
+
+struct LayoutShape {
+    const char* name;
+    int columns, rows;
+    Cell cells[6];  // CubeFace order: Back, Front, Left, Right, Bottom, Top
+};
+
+const LayoutShape kShapes[] = {
+    {"", 0, 0, {}},
+    {"hcross", 4, 3, {{3, 1, 0}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {1, 2, 0}, {1, 0, 0}}},
+    {"vcross", 3, 4, {{1, 3, 1}, {1, 1, 0}, {0, 1, 0}, {2, 1, 0}, {1, 2, 0}, {1, 0, 0}}},
+    {"hstrip", 6, 1, {{5, 0, 0}, {4, 0, 0}, {1, 0, 0}, {0, 0, 0}, {3, 0, 0}, {2, 0, 0}}},
+    {"vstrip", 1, 6, {{0, 5, 0}, {0, 4, 0}, {0, 1, 0}, {0, 0, 0}, {0, 3, 0}, {0, 2, 0}}},
+};
+
+// Copies one side x side cell, turned by 180 degrees when asked: rows in
+// reverse order and each row's pixels reversed.
+void CopyCell(const ImageRecord& picture, int side, const Cell& cell, unsigned char* out)
+{
+    size_t rowBytes = (size_t)side * 4;
+    const unsigned char* origin =
+        picture.pixels + (size_t)cell.row * side * picture.stride + (size_t)cell.column * rowBytes;
+    for (int y = 0; y < side; ++y) {
+        unsigned char* target = out + (size_t)y * rowBytes;
+        if (!cell.turned) {
+            memcpy(target, origin + (size_t)y * picture.stride, rowBytes);
+            continue;
+        }
+        const unsigned char* source = origin + (size_t)(side - 1 - y) * picture.stride;
+        for (int x = 0; x < side; ++x) memcpy(target + 4 * x, source + 4 * (side - 1 - x), 4);
+    }
+}
+
+}  // namespace
+
+int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height)
+{
+    if (layout <= CubeLayoutNone || layout > VerticalStrip || width <= 0 || height <= 0) return 0;
+    const LayoutShape& shape = kShapes[layout];
+    return width % shape.columns == 0 && height % shape.rows == 0 && width / shape.columns == height / shape.rows;
+}
+
+CubeLayout CubeLayoutOfSize(int32_t width, int32_t height)
+{
+    for (CubeLayout layout : {HorizontalCross, VerticalCross, HorizontalStrip, VerticalStrip})
+        if (CubeLayoutFits(layout, width, height)) return layout;
+    return CubeLayoutNone;
+}
+
+const char* CubeLayoutName(CubeLayout layout)
+{
+    return layout > CubeLayoutNone && layout <= VerticalStrip ? kShapes[layout].name : "";
+}
+
+CubeLayout CubeLayoutNamed(const char* name)
+{
+    for (CubeLayout layout : {HorizontalCross, VerticalCross, HorizontalStrip, VerticalStrip})
+        if (name && strcmp(name, kShapes[layout].name) == 0) return layout;
+    return CubeLayoutNone;
+}
+
+int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6])
+{
+    for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
+    if (!picture.pixels || !CubeLayoutFits(layout, picture.width, picture.height)) return 0;
+    const LayoutShape& shape = kShapes[layout];
+    int side = picture.width / shape.columns;
+    size_t faceBytes = (size_t)side * side * 4;
+    for (int face = 0; face < 6; ++face) {
+        unsigned char* pixels = static_cast<unsigned char*>(malloc(faceBytes));
+        if (!pixels) {
+            SetLoadFailure(LoadFailureNoMemory);
+            for (int f = 0; f < 6; ++f) ReleaseImage(&faces[f]);
+            return 0;
+        }
+        CopyCell(picture, side, shape.cells[face], pixels);
+        faces[face].pixels = pixels;
+        faces[face].width = side;
+        faces[face].height = side;
+        faces[face].bitsPerPixel = 32;
+        faces[face].byteSize = (uint32_t)faceBytes;
+        faces[face].stride = side * 4;
+    }
+    return 1;
+}

@@ -1,0 +1,40 @@
+// One picture holding all six faces, cut into six face images. The four
+// layouts and their conventions (faces as Lumivex takes them: seen from the
+// cube's centre, Top's lower edge meeting Front, Bottom's upper edge meeting
+// Front):
+//   horizontal cross, 4 x 3 faces:   . T . .    vertical cross, 3 x 4:   . T .
+//                                    L F R B                             L F R
+//                                    . D . .                             . D .
+//                                                                        . B .
+//   (D is Bottom; in the vertical cross Back is stored turned by 180 degrees,
+//   so that its lower edge meets Bottom)
+//   horizontal strip, 6 x 1, and vertical strip, 1 x 6: R L T D F B, the
+//   Direct3D cube-face order +X -X +Y -Y +Z -Z, no face turned.
+#pragma once
+
+#include <stdint.h>
+
+#include "image/image_record.h"
+
+enum CubeLayout {
+    CubeLayoutNone,
+    HorizontalCross,  // 4:3
+    VerticalCross,    // 3:4
+    HorizontalStrip,  // 6:1
+    VerticalStrip,    // 1:6
+};
+
+// The layout a picture of this size has, by its aspect ratio (square faces,
+// whole pixels); CubeLayoutNone when it has none of the four.
+CubeLayout CubeLayoutOfSize(int32_t width, int32_t height);
+// 1 when a picture of this size is laid out as layout.
+int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height);
+// "hcross", "vcross", "hstrip", "vstrip" and back; CubeLayoutNone for any
+// other name.
+const char* CubeLayoutName(CubeLayout layout);
+CubeLayout CubeLayoutNamed(const char* name);
+
+// Cuts the picture into faces (CubeFace order), each a record of its own.
+// 1 on success; 0 with every face released when the size does not fit the
+// layout or memory runs out (recorded as the load failure).
+int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6]);
