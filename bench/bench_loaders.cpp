@@ -31,6 +31,10 @@ const BenchFile benchFiles[] = {
     {"pcx_24", "rgb24.pcx", 0},       {"pcx_8_palette", "pal8.pcx", 0},
     {"dds_uncompressed", "rgba.dds", 0}, {"dds_dxt1", "dxt1.dds", 0},
     {"dds_dxt3", "dxt3.dds", 0},      {"dds_dxt5", "dxt5.dds", 0},
+    {"png_rgb", "rgb.png", 1},        {"png_rgba", "rgba.png", 1},
+    {"png_palette", "pal8.png", 1},   {"png_interlaced", "interlaced.png", 1},
+    {"jpeg_baseline_420", "baseline.jpg", 1}, {"jpeg_baseline_444", "baseline444.jpg", 1},
+    {"jpeg_progressive", "progressive.jpg", 1},
 };
 
 void SetPixelCounters(benchmark::State& state, int width, int height) {
@@ -91,6 +95,7 @@ void KeepOrReturnMemory(int freshMemory)
 }  // namespace
 
 void RegisterDxtBenchmarks(const std::string& dataDir);
+void RegisterWriterBenchmarks(const std::string& dataDir);
 
 int main(int argc, char** argv) {
     std::string dataDir = "build/bench-data";
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
     }
     RegisterDxtBenchmarks(dataDir);
+    RegisterWriterBenchmarks(dataDir);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,7 +6,8 @@ dir=${1:-build/bench-data}
 mkdir -p "$dir"
 cd "$dir"
 im=/usr/bin/convert
-[ -f .complete ] && exit 0
+# The marker names the set of files, so a new set is written when it grows.
+[ -f .complete-png-jpeg ] && exit 0
 
 # Smooth areas with edges, like a photographed sky box: some runs for the RLE
 # coders, plenty of distinct colours.
@@ -40,5 +41,12 @@ for tag in FR BK LT RT TP BT; do
   $im base.ppm -crop 1024x1024+$x+$y +repage -compress None face_$tag.tga
   i=$((i + 1))
 done
+$im base.ppm -define png:color-type=2 rgb.png
+$im base.png -define png:color-type=6 rgba.png
+$im base.ppm -dither None -colors 256 -type Palette PNG8:pal8.png
+$im base.ppm -interlace PNG -define png:color-type=2 interlaced.png
+$im base.ppm -quality 90 -sampling-factor 2x2 baseline.jpg
+$im base.ppm -quality 90 -sampling-factor 1x1 baseline444.jpg
+$im base.ppm -quality 90 -sampling-factor 2x2 -interlace JPEG progressive.jpg
 rm -f base.png
-touch .complete
+touch .complete-png-jpeg

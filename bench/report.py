@@ -46,6 +46,7 @@ def micro_results(path):
             "ms": ms,
             "mpx": b.get("Mpx/s", 0.0),
             "size": f'{int(b.get("width", 0))} x {int(b.get("height", 0))}',
+            "bytes": b.get("bytes", 0.0),
         }
     return {key: results[key] for key in sorted(results, key=lambda k: order[k])}
 
@@ -80,6 +81,19 @@ def micro_table(results, group, peer_name, fresh=None):
             line += " " + " | ".join(cells(fresh, label)[1]) + " |"
         lines.append(line)
     return "\n".join(lines)
+
+
+def writer_table(results):
+    bmp = results.get(("write", "sphere_map", "bmp"))
+    png = results.get(("write", "sphere_map", "png"))
+    if not bmp or not png:
+        return "(the writer benchmarks did not run)"
+    return "\n".join([
+        "| output | size | BMP (ms) | PNG (ms) | PNG / BMP time | BMP file (KiB) | PNG file (KiB) |",
+        "|---|---|---|---|---|---|---|",
+        f'| sphere map | {bmp["size"]} | {bmp["ms"]:.1f} | {png["ms"]:.1f} | {png["ms"] / bmp["ms"]:.2f} |'
+        f' {bmp["bytes"] / 1024:.0f} | {png["bytes"] / 1024:.0f} |',
+    ])
 
 
 def cpu_model():
@@ -251,7 +265,9 @@ def main():
         "",
         "2048 x 2048 pictures; each load reads the file, decodes it to RGBA and frees it.",
         "A ratio above 1 means ours is faster. PCX, plain PNM and DDS have no stb_image",
-        "reader: their rows give our own throughput only.",
+        "reader: their rows give our own throughput only. PNG and JPEG are decoded for us",
+        "by libspng and libjpeg-turbo; their rows compare those libraries, behind our",
+        "loaders, with stb_image's own decoders.",
         "",
         "The first columns keep freed memory for the next load (glibc told so with",
         "mallopt), so they measure reading and decoding. The fresh-memory columns put",
@@ -262,6 +278,15 @@ def main():
         "buffer.",
         "",
         micro_table(results, "load", "stb_image", fresh),
+        "",
+        "## Writing the output: BMP and PNG",
+        "",
+        "The same 24-bit bitmap (the smooth 2048 x 2048 base picture, bottom row first as",
+        "the capture leaves it) written through the one atomic writer, sync included, as",
+        "BMP (a copy after the headers) and as PNG (libspng, zlib level 2, the Up filter",
+        "on every row). The PNG is smaller on disk and costs the encoding.",
+        "",
+        writer_table(results),
         "",
         "## DXT decoding against libsquish",
         "",

@@ -18,6 +18,11 @@ static int EncodeRows(spng_ctx* ctx, const unsigned char* bottomUpBgr, int32_t w
     ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
     if (spng_set_ihdr(ctx, &ihdr)) return 0;
     if (spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1)) return 0;
+    // Measured on a 2048 x 2048 sphere map: zlib level 2 with the Up filter
+    // takes a quarter of the time of the defaults (level 6, every filter
+    // tried on every row) for a file 12% larger.
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 2);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
     if (spng_encode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE)) return 0;
     size_t rgbBytes = (size_t)width * 3;
     for (int32_t y = height - 1; y >= 0; --y) {
