@@ -12,7 +12,8 @@
 
 #include "image/load_image_file.h"
 #include "image/png_writer.h"
-#include "render/capture.h"
+#include "image/blank_dib.h"
+#include "image/bmp_writer.h"
 
 namespace {
 

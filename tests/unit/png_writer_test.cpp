@@ -13,7 +13,8 @@
 #include "image/load_image_file.h"
 #include "image/output_format.h"
 #include "image/png_writer.h"
-#include "render/capture.h"
+#include "image/blank_dib.h"
+#include "image/bmp_writer.h"
 #include "tests/unit/loader_test_files.h"
 
 namespace {
