@@ -11,13 +11,13 @@
 #include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "tests/unit/direction_cube.h"
-#include "tests/unit/loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
 namespace {
 
 using direction_cube::Bytes;
 using direction_cube::Picture;
-using loader_files::TempFile;
+using loader_test::TempFile;
 
 const int kSide = 12;
 
@@ -90,7 +90,7 @@ void ExpectLumivexFaces(ImageRecord faces[6], int n)
 {
     for (int face = 0; face < 6; ++face) {
         SCOPED_TRACE(testing::Message() << "CubeFace " << face);
-        loader_files::ExpectLoadedRecord(faces[face], n, n);
+        loader_test::ExpectLoadedRecord(faces[face], n, n);
         EXPECT_TRUE(direction_cube::FromRecord(faces[face]).rgba == direction_cube::LumivexFace(face, n).rgba);
     }
 }

@@ -13,10 +13,10 @@
 
 namespace {
 
-using loader_files::Bytes;
-using loader_files::TempFile;
+using loader_test::Bytes;
+using loader_test::TempFile;
 
-std::string Fixture(const std::string& name) { return loader_files::DataPath("jpeg/" + name); }
+std::string Fixture(const std::string& name) { return loader_test::DataPath("jpeg/" + name); }
 
 // Each file against ImageMagick's own decode of it: JPEG decoders may differ
 // in their rounding, by 2 levels at most here.
@@ -37,7 +37,7 @@ TEST(JpegLoader, DecodesLikeImageMagickWithinTwoLevels)
         JpegLoader loader;
         ASSERT_EQ(loader.Load(Fixture(file).c_str(), &record), 1);
         EXPECT_EQ(loader.data, nullptr) << "file bytes outlived the load";
-        loader_files::ExpectLoadedRecord(record, want.width, want.height);
+        loader_test::ExpectLoadedRecord(record, want.width, want.height);
         int worst = 0;
         for (size_t i = 0; i < (size_t)want.width * want.height; ++i) {
             EXPECT_EQ(record.pixels[4 * i + 3], 255);
@@ -75,8 +75,8 @@ Bytes WithFrameSize(Bytes jpeg, uint32_t width, uint32_t height)
 
 TEST(JpegLoader, RefusesHugeAndDamagedFilesWithTheirCause)
 {
-    const Bytes baseline = loader_files::ReadFixture(Fixture("baseline-420.jpg"));
-    const Bytes progressive = loader_files::ReadFixture(Fixture("progressive-420.jpg"));
+    const Bytes baseline = loader_test::ReadFixture(Fixture("baseline-420.jpg"));
+    const Bytes progressive = loader_test::ReadFixture(Fixture("progressive-420.jpg"));
     ASSERT_FALSE(baseline.empty());
     Bytes damagedScan = baseline;
     for (size_t i = baseline.size() - 40; i < baseline.size() - 2; ++i) damagedScan[i] = 0xFF;

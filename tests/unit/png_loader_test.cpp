@@ -14,10 +14,10 @@
 
 namespace {
 
-using loader_files::Bytes;
-using loader_files::TempFile;
+using loader_test::Bytes;
+using loader_test::TempFile;
 
-std::string Fixture(const std::string& name) { return loader_files::DataPath("png/" + name); }
+std::string Fixture(const std::string& name) { return loader_test::DataPath("png/" + name); }
 
 // Every colour type and bit depth ImageMagick writes, decoded to the stored
 // colour of the picture it was written from, exactly.
@@ -72,9 +72,9 @@ TEST(PngLoader, TheDispatchTakesPngAndJpegNamesInAnyCase)
         SCOPED_TRACE(c.name);
         TempFile file(c.name);
         ImageRecord record = {};
-        EXPECT_EQ(LoadImageFile(file.Write(loader_files::ReadFixture(loader_files::DataPath(c.fixture))), &record),
+        EXPECT_EQ(LoadImageFile(file.Write(loader_test::ReadFixture(loader_test::DataPath(c.fixture))), &record),
                   c.result);
-        if (c.result) loader_files::ExpectLoadedRecord(record, 17, 13);
+        if (c.result) loader_test::ExpectLoadedRecord(record, 17, 13);
         ReleaseImage(&record);
     }
 }
@@ -160,8 +160,8 @@ TEST(PngLoader, RefusesHugeAndDamagedFilesWithTheirCause)
         ImageRecord record = {};
         ASSERT_EQ(LoadImageFile(file.Write(c.file), &record), c.result);
         if (c.result) {
-            loader_files::ExpectLoadedRecord(record, 1, 1);
-            EXPECT_EQ(loader_files::PixelBytes(record), (Bytes{10, 20, 30, 255}));
+            loader_test::ExpectLoadedRecord(record, 1, 1);
+            EXPECT_EQ(loader_test::PixelBytes(record), (Bytes{10, 20, 30, 255}));
         } else {
             EXPECT_EQ(record.pixels, nullptr);
             EXPECT_EQ(LastLoadFailure(), c.cause);

@@ -15,12 +15,12 @@
 #include "image/png_writer.h"
 #include "image/blank_dib.h"
 #include "image/bmp_writer.h"
-#include "tests/unit/loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
 namespace {
 
-using loader_files::Bytes;
-using loader_files::TempFile;
+using loader_test::Bytes;
+using loader_test::TempFile;
 
 TEST(IsPngPath, OnlyANameEndingInDotPngInAnyCase)
 {
@@ -77,8 +77,8 @@ TEST(WritePngFile, ReadsBackAsTheBitmapShowsItInImageMagick)
         ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes), 1);
         std::string command = "/usr/bin/convert '" + png.path + "' -depth 8 'rgb:" + raw.path + "'";
         ASSERT_EQ(system(command.c_str()), 0);
-        EXPECT_EQ(loader_files::ReadFixture(raw.path), TopDownRgb(rows, s.width, s.height, s.rowBytes));
-        Bytes file = loader_files::ReadFixture(png.path);
+        EXPECT_EQ(loader_test::ReadFixture(raw.path), TopDownRgb(rows, s.width, s.height, s.rowBytes));
+        Bytes file = loader_test::ReadFixture(png.path);
         ASSERT_GT(file.size(), 26u);
         EXPECT_EQ(file[24], 8) << "8 bits a sample";
         EXPECT_EQ(file[25], 2) << "RGB, no alpha";
@@ -116,7 +116,7 @@ TEST(WritePngFile, RefusesWhatItCannotWriteAndKeepsTheOldFile)
     EXPECT_EQ(WritePngFile("", rows.data(), 4, 4, 12), 0);
     EXPECT_EQ(WritePngFile("/nonexistent-folder/x.png", rows.data(), 4, 4, 12), 0);
     EXPECT_EQ(WritePngBitmap(old.path.c_str(), nullptr), 0);
-    EXPECT_EQ(loader_files::ReadFixture(old.path), (Bytes{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'}));
+    EXPECT_EQ(loader_test::ReadFixture(old.path), (Bytes{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'}));
 }
 
 // lumivex-cli generate picks the format by the output name alone: the PNG
@@ -130,13 +130,13 @@ TEST(WritePngFile, GenerateWritesPngForAPngNameAndTheSamePixelsAsBmp)
         std::string command = "'" LUMIVEX_CLI "' generate --autoload '" + faces + "' --size 96x64 -o '" + out->path + "'";
         ASSERT_EQ(system(command.c_str()), 0) << command;
     }
-    Bytes head = loader_files::ReadFixture(png.path);
+    Bytes head = loader_test::ReadFixture(png.path);
     ASSERT_GE(head.size(), 8u);
     EXPECT_EQ(Bytes(head.begin() + 1, head.begin() + 4), (Bytes{'P', 'N', 'G'}));
     ASSERT_EQ(system(("/usr/bin/convert '" + png.path + "' 'rgb:" + a.path + "'").c_str()), 0);
     ASSERT_EQ(system(("/usr/bin/convert '" + bmp.path + "' 'rgb:" + b.path + "'").c_str()), 0);
-    EXPECT_EQ(loader_files::ReadFixture(a.path), loader_files::ReadFixture(b.path));
-    EXPECT_EQ(loader_files::ReadFixture(a.path).size(), 96u * 64 * 3);
+    EXPECT_EQ(loader_test::ReadFixture(a.path), loader_test::ReadFixture(b.path));
+    EXPECT_EQ(loader_test::ReadFixture(a.path).size(), 96u * 64 * 3);
 }
 
 }  // namespace
