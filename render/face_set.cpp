@@ -40,10 +40,12 @@ static void SetMessage(char* message, size_t messageSize, const char* format, co
 
 // Turns the faces so that the texture matrices of the render pass see them
 // the right way round, and makes their edges transparent so that each face
-// fades out at its border.
+// fades out at its border. Back is mirrored like its neighbours: every face
+// is a picture seen from the cube's centre, and unmirrored its left edge
+// would meet Left's neighbour instead of Right's.
 static void PrepareFaces(void)
 {
-    for (int face : {Front, Left, Right})
+    for (int face : {Back, Front, Left, Right})
         MirrorRows(faceImages[face].pixels, (uint32_t)faceImages[face].stride,
                    (uint32_t)faceImages[face].height);
     for (int face : {Bottom, Top})

@@ -28,15 +28,16 @@ struct Rgb {
 
 enum { BackFace, FrontFace, LeftFace, RightFace, BottomFace, TopFace };
 
-// What the driver does to a face before the upload: Front, Left and Right
-// mirrored left to right, Bottom and Top upside down, the border transparent.
+// What the driver does to a face before the upload: Back, Front, Left and
+// Right mirrored left to right, Bottom and Top upside down, the border transparent.
 inline Face Prepared(const Face& face, int index)
 {
     Face out = face;
     for (int y = 0; y < face.height; ++y)
         for (int x = 0; x < face.width; ++x) {
             int sx = x, sy = y;
-            if (index == FrontFace || index == LeftFace || index == RightFace) sx = face.width - 1 - x;
+            if (index == BackFace || index == FrontFace || index == LeftFace || index == RightFace)
+                sx = face.width - 1 - x;
             if (index == BottomFace || index == TopFace) sy = face.height - 1 - y;
             for (int c = 0; c < 4; ++c)
                 out.rgba[4 * (y * face.width + x) + c] = face.rgba[4 * (sy * face.width + sx) + c];
