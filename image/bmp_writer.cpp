@@ -22,7 +22,7 @@ static void Put32(uint8_t* out, uint32_t value)
     Put16(out + 2, value >> 16);
 }
 
-static void FillHeaders(uint8_t headers[54], int32_t width, int32_t height, uint32_t imageSize)
+void FillBmpHeaders(uint8_t headers[54], int32_t width, int32_t height, uint32_t imageSize)
 {
     memset(headers, 0, 54);
     headers[0] = 'B';
@@ -61,7 +61,7 @@ int WriteBmpFile(const char* path, HBITMAP bitmap)
     uint32_t imageSize = 0;
     if (!ImageSizeOf(&description, &imageSize)) return 0;
     uint8_t headers[54];
-    FillHeaders(headers, description.bmWidth, description.bmHeight, imageSize);
+    FillBmpHeaders(headers, description.bmWidth, description.bmHeight, imageSize);
     const FilePart parts[] = {{headers, sizeof headers}, {description.bmBits, imageSize}};
     return WriteWholeFile(path, parts, 2);
 }

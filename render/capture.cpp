@@ -75,9 +75,9 @@ static void ReadFrame(unsigned char* bits, GLsizei width, GLsizei height, size_t
     FinishRows(bits, (size_t)width, (size_t)height, rowSize, !bgr);
 }
 
-// Two frames are drawn, as the preview would show them; the second is read
-// from the back buffer before it is presented, because a swap need not leave
-// the back buffer as it was drawn.
+// The frame is read from the back buffer before it is presented, because a
+// swap need not leave the back buffer as it was drawn. One pass is enough:
+// it clears colour and depth first, so nothing drawn before it shows.
 HBITMAP CaptureFrame(void)
 {
     GLint viewport[4] = {0, 0, 0, 0};
@@ -85,12 +85,10 @@ HBITMAP CaptureFrame(void)
     if (viewport[2] <= 0 || viewport[3] <= 0) return nullptr;
     size_t rowSize = (3 * (size_t)viewport[2] + 3) & ~(size_t)3;
     if (rowSize > SIZE_MAX / (size_t)viewport[3]) return nullptr;
-    RenderPass();
-    MarkStage(StageFirstPass);
     DrawSphereMap();
     glFlush();
     glFinish();
-    MarkStage(StageSecondPass);
+    MarkStage(StageDrawing);
     unsigned char* bits = nullptr;
     HBITMAP bitmap = CaptureBitmap(viewport[2], viewport[3], rowSize, &bits);
     if (bitmap) ReadFrame(bits, viewport[2], viewport[3], rowSize);

@@ -24,7 +24,7 @@ void StartStageTimings(void)
 
 static int IsGlStage(TimedStage stage)
 {
-    return stage == StageUploading || stage == StageFirstPass || stage == StageSecondPass;
+    return stage == StageUploading || stage == StageDrawing;
 }
 
 void MarkStage(TimedStage stage)
@@ -33,14 +33,15 @@ void MarkStage(TimedStage stage)
     if (IsGlStage(stage) && glReady == 1) glFinish();
     double now = Now();
     stageTimings.seconds[stage] += now - stageTimings.lastMark;
+    stageTimings.marked[stage] = 1;
     stageTimings.lastMark = now;
 }
 
 const char* StageName(TimedStage stage)
 {
     static const char* const names[TimedStageCount] = {
-        "loading", "preparing", "opening GL", "uploading", "first pass",
-        "second pass", "read-back", "writing", "closing GL",
+        "loading", "preparing", "opening GL", "uploading", "drawing",
+        "read-back", "rendering", "writing", "closing GL",
     };
     return stage >= 0 && stage < TimedStageCount ? names[stage] : "";
 }

@@ -7,9 +7,9 @@ enum TimedStage {
     StagePreparing,
     StageOpening,  // the GL context and its surface
     StageUploading,
-    StageFirstPass,
-    StageSecondPass,
+    StageDrawing,  // the GL pass that is read back
     StageReadBack,
+    StageRendering,  // the CPU renderer, in place of the GL stages
     StageWriting,
     StageClosing,
     TimedStageCount
@@ -18,6 +18,7 @@ enum TimedStage {
 struct StageTimings {
     int enabled;
     double seconds[TimedStageCount];
+    int marked[TimedStageCount];  // 1 for the stages this generation ran
     double lastMark;
 };
 // Filled only while enabled (lumivex-cli --timings); the stages mark themselves.

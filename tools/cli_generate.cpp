@@ -1,10 +1,14 @@
-// lumivex-cli generate: one generation without a display, on an off-screen
-// surface but through the same face loading, render pass and capture as the
-// desktop program's output window.
+// lumivex-cli generate: one generation without a display. The faces are
+// loaded and prepared as the desktop program does; the map is drawn on the
+// CPU, or with --renderer gl on an off-screen surface through the same render
+// pass and capture as the desktop program's output window.
 #include <stdio.h>
 #include <string.h>
+
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
+#include "render/cpu_output.h"
+#include "render/cube_environment.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
@@ -17,7 +21,8 @@ static const char* const usage =
     "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
     "                             | --autoload FILE)\n"
     "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
-    "                            [--timings]\n";
+    "                            [--projection classic|mirror-ball|angular] [--samples N]\n"
+    "                            [--threads N] [--renderer cpu|gl] [--timings]\n";
 
 static void PrintHelp(void)
 {
@@ -29,14 +34,23 @@ static void PrintHelp(void)
         "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
         "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
         "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
-        "  --tessellation N   rings and sectors of the disc (default %d, at least %d, at most %d)\n"
-        "  --no-fill-corners  leave the corners outside the disc black (default: filled)\n"
+        "                     (%d with --renderer gl, as in the desktop program)\n"
+        "  --tessellation N   rings and sectors of the classic disc (default %d, at least %d, at most %d)\n"
+        "  --no-fill-corners  leave the corners outside the disc black (default: filled; classic\n"
+        "                     fills them from Left, Right, Top and Bottom; mirror-ball and angular\n"
+        "                     go on past the rim, as if the view kept turning beyond straight behind)\n"
+        "  --projection P     classic (default): the desktop program's map; mirror-ball: a mirrored\n"
+        "                     sphere, radius r showing 2 asin r from Front; angular: pi r from Front\n"
+        "  --samples N        N x N samples a pixel, averaged (default 1, at most %d)\n"
+        "  --threads N        threads drawing the map (default: one per core, at most %d)\n"
+        "  --renderer R       cpu (default) or gl: the desktop program's GL pass on an off-screen\n"
+        "                     surface, giving exactly the preview window's pixels (classic only)\n"
         "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
         "  --timings          print the time of each stage (loading ... writing) to stderr\n"
         "  --help             this text\n\n"
         "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
-        (int)DefaultOutputSize, (int)MaxOutputSize, (int)DefaultTessellation, (int)MinTessellation,
-        (int)MaxTessellation);
+        (int)DefaultOutputSize, (int)MaxCpuOutputSize, (int)MaxOutputSize, (int)DefaultTessellation,
+        (int)MinTessellation, (int)MaxTessellation, (int)MaxCpuSamples, (int)MaxCpuThreads);
 }
 
 static int WrongArguments(const char* what, const char* value)
@@ -113,15 +127,57 @@ struct GenerateArguments {
     int fillCorners;
     const char* output;
     int timings;
+    int gl;  // --renderer gl
+    SphereProjection projection;
+    int32_t samples, threads;
 };
 
 static const char* const faceOptions[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
 
+static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
+{
+    return ReadInteger(value, strlen(value), count) && *count >= low && *count <= high;
+}
+
+// The options of the renderer; 0 when understood, otherwise the exit code
+// already reported.
+static int ReadRenderOption(const char* option, const char* value, GenerateArguments* out)
+{
+    if (strcmp(option, "--renderer") == 0) {
+        if (strcmp(value, "gl") != 0 && strcmp(value, "cpu") != 0)
+            return WrongArguments("bad --renderer (cpu or gl):", value);
+        out->gl = strcmp(value, "gl") == 0;
+    } else if (strcmp(option, "--projection") == 0) {
+        if (!ProjectionFromName(value, &out->projection))
+            return WrongArguments("bad --projection (classic, mirror-ball or angular):", value);
+    } else if (strcmp(option, "--samples") == 0) {
+        if (!ReadCount(value, 1, MaxCpuSamples, &out->samples))
+            return WrongArguments("bad --samples (1 to 16):", value);
+    } else if (strcmp(option, "--threads") == 0) {
+        if (!ReadCount(value, 0, MaxCpuThreads, &out->threads))
+            return WrongArguments("bad --threads (1 to 256, 0 for one per core):", value);
+    } else
+        return WrongArguments("unknown option", option);
+    return 0;
+}
+
+// The GL path is the desktop program's: its projection, its size limit.
+static int CheckGlArguments(const GenerateArguments& args)
+{
+    if (!args.gl) return 0;
+    if (args.projection != ProjectionClassic)
+        return WrongArguments("--renderer gl draws only --projection classic, not", ProjectionName(args.projection));
+    if (args.width > MaxOutputSize || args.height > MaxOutputSize)
+        return WrongArguments("--renderer gl renders at most 4096 x 4096, as the desktop program does", nullptr);
+    if (args.samples != 1) return WrongArguments("--renderer gl draws one sample a pixel", nullptr);
+    return 0;
+}
+
 // 0 when the arguments are understood; otherwise the exit code already reported.
 static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 {
-    *out =
-        GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr, 0};
+    *out = GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr,
+                             0,  0,       ProjectionClassic, 1, 0};
     for (int i = 0; i < argc; ++i) {
         const char* option = argv[i];
         if (strcmp(option, "--no-fill-corners") == 0) {
@@ -150,8 +206,8 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         } else if (strcmp(option, "--tessellation") == 0) {
             if (!ReadInteger(value, strlen(value), &out->tessellation))
                 return WrongArguments("bad --tessellation:", value);
-        } else
-            return WrongArguments("unknown option", option);
+        } else if (int code = ReadRenderOption(option, value, out))
+            return code;
     }
     int faceCount = 0;
     for (const char* face : out->faces) faceCount += face != nullptr;
@@ -159,14 +215,21 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         return WrongArguments("--autoload replaces the six face options", nullptr);
     if (!out->autoload && faceCount != 6)
         return WrongArguments("all six faces are needed (or --autoload)", nullptr);
-    return 0;
+    return CheckGlArguments(*out);
+}
+
+// Like ClampOutputSize, up to the CPU renderer's larger limit.
+static int32_t ClampCpuOutputSize(int32_t value)
+{
+    if (value <= 0) return DefaultOutputSize;
+    return value > MaxCpuOutputSize ? MaxCpuOutputSize : value;
 }
 
 static int ApplyArguments(const GenerateArguments& args)
 {
     job = GenerateJob{};
-    job.width = ClampOutputSize(args.width);
-    job.height = ClampOutputSize(args.height);
+    job.width = args.gl ? ClampOutputSize(args.width) : ClampCpuOutputSize(args.width);
+    job.height = args.gl ? ClampOutputSize(args.height) : ClampCpuOutputSize(args.height);
     job.options.tessellation = ClampTessellation(args.tessellation);
     job.options.fillCorners = args.fillCorners;
     StorePath(job.outputPath, "Untitled.bmp");
@@ -178,8 +241,24 @@ static int ApplyArguments(const GenerateArguments& args)
     return 0;
 }
 
+// Draws the loaded faces on the CPU straight into the file; 0 when written.
+static int GenerateOnCpu(const GenerateArguments& args)
+{
+    CpuRenderSettings settings = {job.width,       job.height,   job.options.tessellation, job.options.fillCorners,
+                                  args.projection, args.samples, args.threads};
+    Environment environment = CubeEnvironment(faceImages);
+    char message[1024];
+    int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
+    ReleaseFaceSet();
+    if (!written) {
+        fprintf(stderr, "lumivex-cli: %s\n", message);
+        return 1;
+    }
+    return 0;
+}
+
 // Load, render, capture, write; 0 when the file was written.
-static int Generate(void)
+static int Generate(const GenerateArguments& args)
 {
     char message[1024];
     const char* facePaths[6];
@@ -191,6 +270,7 @@ static int Generate(void)
         ReleaseFaceSet();
         return 1;
     }
+    if (!args.gl) return GenerateOnCpu(args);
     if (!OpenHeadlessOutput(job.width, job.height, message, sizeof message)) {
         fprintf(stderr, "lumivex-cli: %s\n", message);
         return 1;
@@ -212,6 +292,7 @@ static void PrintTimings(void)
     double total = 0.0;
     fprintf(stderr, "stage          ms\n");
     for (int stage = 0; stage < TimedStageCount; ++stage) {
+        if (!stageTimings.marked[stage]) continue;
         double ms = stageTimings.seconds[stage] * 1000.0;
         total += ms;
         fprintf(stderr, "%-12s %7.1f\n", StageName((TimedStage)stage), ms);
@@ -234,7 +315,7 @@ int RunGenerate(int argc, char** argv)
     if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
     if (code == 0) {
         if (args.timings) StartStageTimings();
-        code = Generate();
+        code = Generate(args);
         if (args.timings) PrintTimings();
         stageTimings.enabled = 0;
     }

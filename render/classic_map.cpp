@@ -1,0 +1,205 @@
+#include "render/classic_map.h"
+
+#include <math.h>
+
+#include "render/cube_environment.h"
+#include "render/face_texture.h"
+
+// The texture frustum's half-width as the GL pass loads it, and the margin it
+// leaves: a face's square covers [overlap, 1 - overlap] of its texture.
+static const float frustumHalfWidth = 1.01f;
+static const float overlap = 0.5f - 0.5f / frustumHalfWidth;
+
+// The face rotations of the pass's texture matrices (pre-rotation included),
+// from the disc's direction d to the face's e, and back.
+static void ToFace(int face, const float d[3], float e[3])
+{
+    float x = d[0], y = d[1], z = d[2];
+    switch (face) {
+    case Back: e[0] = -x, e[1] = y, e[2] = -z; break;
+    case Front: e[0] = x, e[1] = y, e[2] = z; break;
+    case Left: e[0] = z, e[1] = y, e[2] = -x; break;
+    case Right: e[0] = -z, e[1] = y, e[2] = x; break;
+    case Bottom: e[0] = -x, e[1] = -z, e[2] = -y; break;
+    default: e[0] = -x, e[1] = z, e[2] = y; break;  // Top
+    }
+}
+
+static void FromFace(int face, const float e[3], float d[3])
+{
+    float x = e[0], y = e[1], z = e[2];
+    switch (face) {
+    case Back: d[0] = -x, d[1] = y, d[2] = -z; break;
+    case Front: d[0] = x, d[1] = y, d[2] = z; break;
+    case Left: d[0] = -z, d[1] = y, d[2] = x; break;
+    case Right: d[0] = z, d[1] = y, d[2] = -x; break;
+    case Bottom: d[0] = -x, d[1] = -z, d[2] = -y; break;
+    default: d[0] = -x, d[1] = z, d[2] = y; break;  // Top
+    }
+}
+
+// Each face is projected twice, along d and -d; the scissor and the draw
+// order keep the image on this side (Back's other one is covered by Front).
+static int OnKeptSide(int face, const float d[3])
+{
+    switch (face) {
+    case Back: return d[2] < 0.0f;
+    case Front: return d[2] > 0.0f;
+    case Left: return d[0] < 0.0f;
+    case Right: return d[0] > 0.0f;
+    case Bottom: return d[1] < 0.0f;
+    default: return d[1] > 0.0f;
+    }
+}
+
+// The face whose kept image holds disc direction d.
+static int KeptFaceOf(const float d[3])
+{
+    float x = fabsf(d[0]), y = fabsf(d[1]), z = fabsf(d[2]);
+    if (z >= x && z >= y) return d[2] > 0.0f ? Front : Back;
+    if (x >= y) return d[0] > 0.0f ? Right : Left;
+    return d[1] > 0.0f ? Top : Bottom;
+}
+
+// Which face lies beyond the middle of each side of face's square.
+static int NeighbourBeyond(int face, int side)
+{
+    float e[3] = {0.0f, 0.0f, -1.0f};
+    e[side / 2] = side % 2 ? 1.2f : -1.2f;
+    float d[3];
+    FromFace(face, e, d);
+    if (!OnKeptSide(face, d))
+        for (float& c : d) c = -c;
+    return KeptFaceOf(d);
+}
+
+static FaceCoverage CoverageOf(int face, int32_t width, int32_t height)
+{
+    FaceCoverage coverage = {};
+    for (int side = 0; side < 4; ++side) {
+        float n = (float)(side < 2 ? width : height);
+        coverage.holds[side] = NeighbourBeyond(face, side) > face;
+        // The GL's fade runs from the last texel but one to the last; it may
+        // start a little inside the square, where the earlier face still
+        // holds, but not further in.
+        float start = fmaxf((n - 1.5f) / n, 1.0f - 1.5f * overlap);
+        coverage.fadeStart[side] = start;
+        coverage.fadeEnd[side] = fminf(start + 1.0f / n, 1.0f);
+    }
+    return coverage;
+}
+
+static void SetScissors(int32_t w, int32_t h, int32_t scissor[6][4])
+{
+    const int32_t rects[6][4] = {
+        {0, 0, w, h},                          // Back: no scissor test
+        {w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2},  // Front
+        {0, 0, w / 2, h},                      // Left
+        {w / 2, 0, w, h},                      // Right
+        {0, 0, w, h / 2},                      // Bottom
+        {0, h / 2, w, h},                      // Top
+    };
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < 4; ++i) scissor[f][i] = rects[f][i];
+}
+
+int BuildClassicMap(const ImageRecord faces[6], int32_t width, int32_t height, int32_t tessellation,
+                    int32_t fillCorners, ClassicMap* map)
+{
+    if (!BuildClassicDisc(tessellation, &map->disc)) return 0;
+    map->width = width;
+    map->height = height;
+    map->fillCorners = fillCorners;
+    map->faces = faces;
+    SetScissors(width, height, map->scissor);
+    for (int f = 0; f < 6; ++f)
+        map->coverage[f] = faces ? CoverageOf(f, faces[f].width, faces[f].height) : FaceCoverage{};
+    return 1;
+}
+
+// The direction the disc (or, outside it, the corner quad) gives the point:
+// texture generation and the texture matrix's translation make it
+// (2x, 2y, 2 - 1/w) on the disc and (2x, 2y, 1) on the quad.
+static int DirectionAt(const ClassicMap& map, float x, float y, float d[3])
+{
+    float inverseW;
+    d[0] = 2.0f * x;
+    d[1] = 2.0f * y;
+    if (DiscInverseW(map.disc, x, y, &inverseW)) {
+        d[2] = 2.0f - inverseW;
+        return 1;
+    }
+    d[2] = 1.0f;
+    return map.fillCorners == 1;
+}
+
+static int InScissor(const int32_t rect[4], int32_t px, int32_t py)
+{
+    return px >= rect[0] && py >= rect[1] && px < rect[2] && py < rect[3];
+}
+
+// Where the texture frustum puts direction d of face; 0 when it falls
+// outside the texture (clamped there, the GL reads only transparent texels).
+static int TextureAt(int face, const float d[3], float* s, float* t)
+{
+    float e[3];
+    ToFace(face, d, e);
+    float q = -e[2];
+    if (q == 0.0f) return 0;
+    float scale = 0.5f / (frustumHalfWidth * q);
+    *s = 0.5f + e[0] * scale;
+    *t = 0.5f + e[1] * scale;
+    return *s >= 0.0f && *s <= 1.0f && *t >= 0.0f && *t <= 1.0f;
+}
+
+static float SideAlpha(const FaceCoverage& c, int side, float outward)
+{
+    if (c.holds[side] || outward <= c.fadeStart[side]) return 1.0f;
+    if (outward >= c.fadeEnd[side]) return 0.0f;
+    return (c.fadeEnd[side] - outward) / (c.fadeEnd[side] - c.fadeStart[side]);
+}
+
+static float CoverageAt(const FaceCoverage& c, float s, float t)
+{
+    float across = s < 0.5f ? SideAlpha(c, 0, 1.0f - s) : SideAlpha(c, 1, s);
+    float down = t < 0.5f ? SideAlpha(c, 2, 1.0f - t) : SideAlpha(c, 3, t);
+    return across * down;
+}
+
+static int32_t Quantize(float value)
+{
+    int32_t v = (int32_t)floorf(value + 0.5f);
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
+{
+    frame[0] = frame[1] = frame[2] = 0;
+    float d[3];
+    if (!DirectionAt(map, x, y, d)) return;
+    for (int face = Back; face <= Top; ++face) {
+        float s, t;
+        if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
+        float alpha = CoverageAt(map.coverage[face], s, t);
+        if (alpha == 0.0f) continue;
+        FaceTexel texel;
+        SampleFace(map.faces[face], s, t, &texel);
+        alpha *= texel.alpha;
+        for (int c = 0; c < 3; ++c)
+            frame[c] = Quantize(texel.rgb[c] * alpha + (float)frame[c] * (1.0f - alpha));
+    }
+}
+
+int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3])
+{
+    float d[3];
+    if (!DirectionAt(map, x, y, d)) return 0;
+    for (int face = Top; face >= Back; --face) {
+        float s, t;
+        if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
+        if (s < overlap || s > 1.0f - overlap || t < overlap || t > 1.0f - overlap) continue;
+        FaceTextureToWorld(face, s, t, direction);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "render/cpu_render.h"
+
+#include <math.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "render/classic_map.h"
+
+// Rows are handed out a few at a time: small enough that threads finish
+// together, large enough that taking a band costs nothing.
+enum { kBandRows = 4, kThreadStackBytes = 256 * 1024 };
+
+struct RenderJob {
+    const CpuRenderSettings* settings;
+    const Environment* environment;
+    const ClassicMap* classic;  // set for the classic projection
+    unsigned char* bits;
+    size_t rowSize;
+    std::atomic<int32_t> nextBand;
+};
+
+// The colour (0..255 floats) at one sample point, in pixel (px, py).
+static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, float y, float rgb[3])
+{
+    const CpuRenderSettings& settings = *job.settings;
+    const Environment& environment = *job.environment;
+    float direction[3];
+    if (settings.projection == ProjectionClassic) {
+        if (environment.cubeFaces) {
+            int32_t frame[3];
+            ClassicFrameAt(*job.classic, px, py, x, y, frame);
+            for (int c = 0; c < 3; ++c) rgb[c] = (float)frame[c];
+            return;
+        }
+        if (ClassicDirectionAt(*job.classic, px, py, x, y, direction)) {
+            environment.colourAt(environment.source, direction, rgb);
+            return;
+        }
+    } else if (ProjectedDirection(settings.projection, x, y, direction) || settings.fillCorners == 1) {
+        environment.colourAt(environment.source, direction, rgb);
+        return;
+    }
+    rgb[0] = rgb[1] = rgb[2] = 0.0f;
+}
+
+static unsigned char Quantize(float value)
+{
+    float v = floorf(value + 0.5f);
+    return (unsigned char)(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+}
+
+// Sample points sit at the centres of an n x n grid over the pixel, so n
+// samples a pixel see what one sample a pixel would at n times the size.
+static void DrawRow(const RenderJob& job, int32_t py, unsigned char* row)
+{
+    const CpuRenderSettings& settings = *job.settings;
+    int32_t n = settings.samples;
+    float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
+    float weight = 1.0f / (float)(n * n);
+    for (int32_t px = 0; px < settings.width; ++px) {
+        float sum[3] = {0.0f, 0.0f, 0.0f};
+        for (int32_t j = 0; j < n; ++j)
+            for (int32_t i = 0; i < n; ++i) {
+                float x = ((float)px + ((float)i + 0.5f) / (float)n) * scaleX - 1.0f;
+                float y = ((float)py + ((float)j + 0.5f) / (float)n) * scaleY - 1.0f;
+                float rgb[3];
+                SampleAt(job, px, py, x, y, rgb);
+                for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
+            }
+        row[3 * px] = Quantize(sum[2] * weight);
+        row[3 * px + 1] = Quantize(sum[1] * weight);
+        row[3 * px + 2] = Quantize(sum[0] * weight);
+    }
+    memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
+}
+
+static void* DrawBands(void* argument)
+{
+    RenderJob& job = *static_cast<RenderJob*>(argument);
+    int32_t height = job.settings->height;
+    for (;;) {
+        int32_t band = job.nextBand.fetch_add(1);
+        if ((int64_t)band * kBandRows >= height) return nullptr;
+        int32_t end = band * kBandRows + kBandRows < height ? band * kBandRows + kBandRows : height;
+        for (int32_t py = band * kBandRows; py < end; ++py) DrawRow(job, py, job.bits + (size_t)py * job.rowSize);
+    }
+}
+
+int32_t CpuRenderThreads(int32_t requested)
+{
+    if (requested > 0) return requested < MaxCpuThreads ? requested : MaxCpuThreads;
+    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return cores < 1 ? 1 : (cores > MaxCpuThreads ? MaxCpuThreads : (int32_t)cores);
+}
+
+// A thread that cannot be started leaves its bands to the others.
+static void RunThreads(RenderJob* job, int32_t count)
+{
+    pthread_t threads[MaxCpuThreads];
+    int32_t started = 0;
+    pthread_attr_t attributes;
+    int haveAttributes = pthread_attr_init(&attributes) == 0;
+    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+    for (int32_t i = 1; i < count; ++i) {
+        if (pthread_create(&threads[started], haveAttributes ? &attributes : nullptr, DrawBands, job) != 0) break;
+        ++started;
+    }
+    if (haveAttributes) pthread_attr_destroy(&attributes);
+    DrawBands(job);
+    for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
+}
+
+static int Fail(char* message, size_t messageSize, const char* text)
+{
+    if (message && messageSize) snprintf(message, messageSize, "%s", text);
+    return 0;
+}
+
+static int SettingsAllowed(const CpuRenderSettings& s, size_t rowSize, char* message, size_t messageSize)
+{
+    if (s.width < 1 || s.height < 1 || s.width > MaxCpuOutputSize || s.height > MaxCpuOutputSize)
+        return Fail(message, messageSize, "the output size is out of range (1 to 16384)");
+    if (s.samples < 1 || s.samples > MaxCpuSamples)
+        return Fail(message, messageSize, "the samples per pixel are out of range (1 to 16)");
+    if (s.projection < ProjectionClassic || s.projection > ProjectionAngular)
+        return Fail(message, messageSize, "unknown projection");
+    if (rowSize < 3 * (size_t)s.width) return Fail(message, messageSize, "rows too short for the width");
+    return 1;
+}
+
+int RenderSphereMapCpu(const CpuRenderSettings& settings, const Environment& environment, unsigned char* bits,
+                       size_t rowSize, char* message, size_t messageSize)
+{
+    if (message && messageSize) message[0] = 0;
+    if (!SettingsAllowed(settings, rowSize, message, messageSize)) return 0;
+    ClassicMap* classic = nullptr;
+    if (settings.projection == ProjectionClassic) {
+        classic = static_cast<ClassicMap*>(malloc(sizeof(ClassicMap)));
+        if (!classic) return Fail(message, messageSize, "not enough memory for the disc");
+        if (!BuildClassicMap(environment.cubeFaces, settings.width, settings.height, settings.tessellation,
+                             settings.fillCorners, classic)) {
+            free(classic);
+            return Fail(message, messageSize, "the tessellation is out of range (at most 4096)");
+        }
+    }
+    RenderJob job = {&settings, &environment, classic, bits, rowSize, {0}};
+    RunThreads(&job, CpuRenderThreads(settings.threads));
+    free(classic);
+    return 1;
+}

@@ -1,0 +1,52 @@
+#include "render/face_texture.h"
+
+#include <math.h>
+
+// The two texel columns (or rows) and the weight of the second, at texture
+// coordinate s of a face n texels across, held to the edge texels.
+static void Taps(float s, int32_t n, int32_t* first, int32_t* second, float* weight)
+{
+    float u = s * (float)n - 0.5f;
+    float base = floorf(u);
+    int32_t i = (int32_t)base;
+    *weight = u - base;
+    *first = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
+    *second = i + 1 < 0 ? 0 : (i + 1 > n - 1 ? n - 1 : i + 1);
+}
+
+// The index whose alpha stands for texel i: the edge texels borrow their
+// inward neighbour's.
+static int32_t AlphaIndex(int32_t i, int32_t n)
+{
+    if (n < 3) return i;
+    return i < 1 ? 1 : (i > n - 2 ? n - 2 : i);
+}
+
+void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
+{
+    int32_t x0, x1, y0, y1;
+    float fx, fy;
+    Taps(s, face.width, &x0, &x1, &fx);
+    Taps(t, face.height, &y0, &y1, &fy);
+    const unsigned char* rows[2] = {face.pixels + (size_t)y0 * (size_t)face.stride,
+                                    face.pixels + (size_t)y1 * (size_t)face.stride};
+    const unsigned char* alphaRows[2] = {
+        face.pixels + (size_t)AlphaIndex(y0, face.height) * (size_t)face.stride,
+        face.pixels + (size_t)AlphaIndex(y1, face.height) * (size_t)face.stride};
+    const int32_t columns[2] = {x0, x1};
+    const float wx[2] = {1.0f - fx, fx}, wy[2] = {1.0f - fy, fy};
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            float w = wx[i] * wy[j];
+            const unsigned char* p = rows[j] + 4 * (size_t)columns[i];
+            sum[0] += w * (float)p[0];
+            sum[1] += w * (float)p[1];
+            sum[2] += w * (float)p[2];
+            sum[3] += w * (float)alphaRows[j][4 * (size_t)AlphaIndex(columns[i], face.width) + 3];
+        }
+    out->rgb[0] = sum[0];
+    out->rgb[1] = sum[1];
+    out->rgb[2] = sum[2];
+    out->alpha = sum[3] * (1.0f / 255.0f);
+}

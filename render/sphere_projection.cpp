@@ -1,0 +1,42 @@
+#include "render/sphere_projection.h"
+
+#include <math.h>
+#include <string.h>
+
+static const char* const projectionNames[] = {"classic", "mirror-ball", "angular"};
+
+int ProjectionFromName(const char* name, SphereProjection* projection)
+{
+    for (int i = 0; i < 3; ++i)
+        if (name && strcmp(name, projectionNames[i]) == 0) {
+            *projection = (SphereProjection)i;
+            return 1;
+        }
+    return 0;
+}
+
+const char* ProjectionName(SphereProjection projection)
+{
+    return projection >= ProjectionClassic && projection <= ProjectionAngular ? projectionNames[projection] : "";
+}
+
+int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3])
+{
+    float r = sqrtf(x * x + y * y);
+    int inside = r <= 1.0f;
+    if (!inside) {
+        // Past the rim the view goes on turning beyond straight behind: the
+        // point mirrored through the rim, on the opposite side of the centre.
+        float mirrored = r < 2.0f ? -(2.0f - r) / r : 0.0f;
+        x *= mirrored, y *= mirrored;
+        r = fabsf(mirrored) * r;
+    }
+    // A mirror ball reflects the view ray, which meets the ball at angle
+    // asin r from the axis, through twice that angle.
+    float angle = projection == ProjectionAngular ? (float)M_PI * r : 2.0f * asinf(r);
+    float across = r > 0.0f ? sinf(angle) / r : 0.0f;
+    direction[0] = x * across;
+    direction[1] = y * across;
+    direction[2] = -cosf(angle);
+    return inside;
+}
