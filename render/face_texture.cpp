@@ -15,10 +15,11 @@ static void Taps(float s, int32_t n, int32_t* first, int32_t* second, float* wei
 }
 
 // The index whose alpha stands for texel i: the edge texels borrow their
-// inward neighbour's.
+// inward neighbour's. A face under 3 texels has no inner texel; -1 reads
+// it as opaque.
 static int32_t AlphaIndex(int32_t i, int32_t n)
 {
-    if (n < 3) return i;
+    if (n < 3) return -1;
     return i < 1 ? 1 : (i > n - 2 ? n - 2 : i);
 }
 
@@ -30,9 +31,11 @@ void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
     Taps(t, face.height, &y0, &y1, &fy);
     const unsigned char* rows[2] = {face.pixels + (size_t)y0 * (size_t)face.stride,
                                     face.pixels + (size_t)y1 * (size_t)face.stride};
-    const unsigned char* alphaRows[2] = {
-        face.pixels + (size_t)AlphaIndex(y0, face.height) * (size_t)face.stride,
-        face.pixels + (size_t)AlphaIndex(y1, face.height) * (size_t)face.stride};
+    int opaque = face.width < 3 || face.height < 3;
+    const unsigned char* alphaRows[2] = {rows[0], rows[1]};
+    if (!opaque)
+        for (int j = 0; j < 2; ++j)
+            alphaRows[j] = face.pixels + (size_t)AlphaIndex(j ? y1 : y0, face.height) * (size_t)face.stride;
     const int32_t columns[2] = {x0, x1};
     const float wx[2] = {1.0f - fx, fx}, wy[2] = {1.0f - fy, fy};
     float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -43,7 +46,7 @@ void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
             sum[0] += w * (float)p[0];
             sum[1] += w * (float)p[1];
             sum[2] += w * (float)p[2];
-            sum[3] += w * (float)alphaRows[j][4 * (size_t)AlphaIndex(columns[i], face.width) + 3];
+            sum[3] += w * (opaque ? 255.0f : (float)alphaRows[j][4 * (size_t)AlphaIndex(columns[i], face.width) + 3]);
         }
     out->rgb[0] = sum[0];
     out->rgb[1] = sum[1];
