@@ -62,8 +62,9 @@ class Context:
             os.remove(self.probe)
 
     def cli_generate(self, out, width=512, height=512, tessellation=150, fill=True, faces=None):
+        """lumivex-cli's GL path, which gives exactly the desktop window's pixels."""
         faces = faces or self.faces()
-        args = [self.args.cli, "generate"]
+        args = [self.args.cli, "generate", "--renderer", "gl"]
         for option, path in zip(["--front", "--back", "--left", "--right", "--top", "--bottom"], faces):
             args += [option, path]
         args += ["--size", "%dx%d" % (width, height), "--tessellation", str(tessellation), "-o", out]

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
@@ -120,15 +121,25 @@ double ShareOutside(const Bmp& bmp, const reference::Face faces[6], const refere
     return (double)outside / ((double)set.width * set.height);
 }
 
+// The GL pass follows the reference to the pixel at any face size; the CPU
+// renderer leaves out the GL's dark seam lines, which at 256 pixels are a
+// pixel wide at most.
 TEST_F(CliGenerateTest, ExplicitFacesMatchTheReference)
 {
     std::string args = WriteGradientSet(64, 64);
-    CliRun run = Generate(args + "--size 640x480 --tessellation 20 --no-fill-corners -o out.bmp");
+    CliRun run = Generate(args + "--size 640x480 --tessellation 20 --no-fill-corners --renderer gl -o out.bmp");
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     Bmp bmp = ReadBmp(dir + "/out.bmp", 640, 480);
     ASSERT_EQ(bmp.width, 640);
     EXPECT_LE(ShareOutside(bmp, faces, {640, 480, 20, 0}, 6), 0.001);
+
+    args = WriteGradientSet(256, 256);
+    run = Generate(args + "--size 640x480 --tessellation 20 --no-fill-corners -o cpu.bmp");
+    ASSERT_EQ(run.code, 0) << run.err;
+    bmp = ReadBmp(dir + "/cpu.bmp", 640, 480);
+    ASSERT_EQ(bmp.width, 640);
+    EXPECT_LE(ShareOutside(bmp, faces, {640, 480, 20, 0}, 4), 0.005);
 }
 
 TEST_F(CliGenerateTest, SamplesGiveTheExpectedPicture)
@@ -161,13 +172,16 @@ TEST_F(CliGenerateTest, DefaultsAndClampedNumbers)
     // No -o: Untitled.bmp in the current folder, 512 x 512.
     ASSERT_EQ(Generate(args).code, 0);
     ASSERT_EQ(ReadBmp(dir + "/Untitled.bmp", 512, 512).width, 512);
-    // 0 becomes 512, more than 4096 becomes 4096; a count below 20 becomes
-    // 20 and one above the cap becomes the cap.
+    // 0 becomes 512, more than 16384 becomes 16384 (the GL path refuses
+    // more than 4096); a count below 20 becomes 20 and one above the cap
+    // becomes the cap.
     ASSERT_EQ(Generate(args + "--size 0x-3 --tessellation 3 -o low.bmp").code, 0);
     ASSERT_EQ(Generate(args + "--size 512x512 --tessellation 20 -o twenty.bmp").code, 0);
     EXPECT_TRUE(Slurp(dir + "/low.bmp") == Slurp(dir + "/twenty.bmp"));
-    ASSERT_EQ(Generate(args + "--size 9x5000 --tessellation 99999999999 -o high.bmp").code, 0);
-    EXPECT_EQ(ReadBmp(dir + "/high.bmp", 9, 4096).width, 9);
+    ASSERT_EQ(Generate(args + "--size 9x99999 --tessellation 99999999999 -o high.bmp").code, 0);
+    EXPECT_EQ(ReadBmp(dir + "/high.bmp", 9, 16384).width, 9);
+    ASSERT_EQ(Generate(args + "--size 9x4096 --renderer gl -o gl.bmp").code, 0);
+    EXPECT_EQ(ReadBmp(dir + "/gl.bmp", 9, 4096).width, 9);
 }
 
 TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
@@ -200,6 +214,15 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         {args + "--colour red", 2, "unknown option"},
         {args + "-o", 2, "missing value"},
         {args + "-o '" + std::string(300, 'o') + "'", 2, "longer than 255"},
+        {args + "--renderer gl --projection mirror-ball", 2, "--renderer gl draws only --projection classic"},
+        {args + "--renderer gl --size 4097x16", 2, "--renderer gl renders at most 4096 x 4096"},
+        {args + "--renderer gl --samples 2", 2, "one sample a pixel"},
+        {args + "--renderer vulkan", 2, "bad --renderer"},
+        {args + "--projection fisheye", 2, "bad --projection"},
+        {args + "--samples 0", 2, "bad --samples"},
+        {args + "--samples 17", 2, "bad --samples"},
+        {args + "--threads -1", 2, "bad --threads"},
+        {args + "--threads 1e3", 2, "bad --threads"},
     };
     for (const Case& c : cases) {
         CliRun run = Generate(c.args);
@@ -214,14 +237,27 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
 TEST_F(CliGenerateTest, TimingsNameEveryStageAndLeaveTheFileAsItWas)
 {
     std::string args = WriteGradientSet(32, 32);
-    ASSERT_EQ(Generate(args + "--size 100x60 -o plain.bmp").code, 0);
-    CliRun timed = Generate(args + "--size 100x60 --timings -o timed.bmp");
-    ASSERT_EQ(timed.code, 0) << timed.err;
-    EXPECT_TRUE(Slurp(dir + "/plain.bmp") == Slurp(dir + "/timed.bmp"));
-    for (const char* stage : {"loading", "preparing", "opening GL", "uploading", "first pass", "second pass",
-                              "read-back", "writing", "closing GL", "total"})
-        EXPECT_NE(timed.err.find(stage), std::string::npos) << stage << "\n" << timed.err;
-    EXPECT_EQ(timed.out, "");
+    struct Case {
+        const char* renderer;
+        std::vector<const char*> stages, absent;
+    } cases[] = {
+        {"cpu", {"loading", "preparing", "rendering", "writing", "total"}, {"GL", "drawing", "read-back"}},
+        {"gl",
+         {"loading", "preparing", "opening GL", "uploading", "drawing", "read-back", "writing", "closing GL", "total"},
+         {"rendering"}},
+    };
+    for (const Case& c : cases) {
+        std::string renderer = std::string(" --renderer ") + c.renderer;
+        ASSERT_EQ(Generate(args + "--size 100x60 -o plain.bmp" + renderer).code, 0);
+        CliRun timed = Generate(args + "--size 100x60 --timings -o timed.bmp" + renderer);
+        ASSERT_EQ(timed.code, 0) << timed.err;
+        EXPECT_TRUE(Slurp(dir + "/plain.bmp") == Slurp(dir + "/timed.bmp")) << c.renderer;
+        for (const char* stage : c.stages)
+            EXPECT_NE(timed.err.find(stage), std::string::npos) << stage << "\n" << timed.err;
+        for (const char* stage : c.absent)
+            EXPECT_EQ(timed.err.find(stage), std::string::npos) << stage << "\n" << timed.err;
+        EXPECT_EQ(timed.out, "");
+    }
 }
 
 TEST_F(CliGenerateTest, HelpListsEveryOption)
@@ -230,8 +266,31 @@ TEST_F(CliGenerateTest, HelpListsEveryOption)
     EXPECT_EQ(run.code, 0);
     for (const char* option :
          {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
-          "--tessellation", "--no-fill-corners", "-o", "--timings", "512x512", "150", "Untitled.bmp"})
+          "--tessellation", "--no-fill-corners", "-o", "--timings", "512x512", "150", "Untitled.bmp",
+          "--projection", "mirror-ball", "angular", "--samples", "--threads", "--renderer", "16384"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+// Under an address-space limit the CPU path needs no driver: a 4096 x 4096
+// map (48 MiB) fits in 512 MB, and any failure is reported, not a signal.
+TEST_F(CliGenerateTest, LimitedAddressSpaceGivesAMapOrACause)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "skipped: AddressSanitizer reserves more address space than the limit";
+#else
+    std::string args = WriteGradientSet(512, 512);
+    std::string command = "ulimit -v 524288; cd '" + dir + "' && '" LUMIVEX_CLI "' generate " + args +
+                          "--size 4096x4096 -o big.bmp 2>'" + dir + "/stderr'";
+    int status = system(("bash -c \"" + command + "\"").c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    int code = WEXITSTATUS(status);
+    std::string err = Slurp(dir + "/stderr");
+    if (code != 0) {
+        EXPECT_NE(err.find("lumivex-cli: "), std::string::npos) << code;
+    }
+    ASSERT_EQ(code, 0) << err;
+    EXPECT_EQ(ReadBmp(dir + "/big.bmp", 4096, 4096).width, 4096);
+#endif
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "render/capture.h"
+#include "render/cpu_render.h"
+#include "render/cube_environment.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
@@ -59,8 +61,13 @@ protected:
     static std::string FacePath(int cube) { return directory + "/face" + std::to_string(cube) + ".tga"; }
     static void SetFaces(int width, int height)
     {
+        SetFacesOf([=](int cube) { return GradientFace(cube, width, height); });
+    }
+    template <typename Make>
+    static void SetFacesOf(Make make)
+    {
         for (int cube = 0; cube < 6; ++cube) {
-            faces[cube] = GradientFace(cube, width, height);
+            faces[cube] = make(cube);
             ASSERT_EQ(sphere_map_faces::WriteTga(FacePath(cube), faces[cube]), 1);
             prepared[cube] = reference::Prepared(faces[cube], cube);
             snprintf(facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
@@ -207,6 +214,54 @@ TEST_F(SphereMapTest, FacesLandInTheirParts)
     EXPECT_EQ(FaceOf(filled.At(ringX, ringY).b), Right) << filled.At(ringX, ringY).b;
     EXPECT_EQ(FaceOf(filled.At(10, 30).b), Left) << filled.At(10, 30).b;
     EXPECT_EQ(FaceOf(filled.At(30, 10).b), Bottom) << filled.At(30, 10).b;
+}
+
+// The CPU renderer draws the classic map from the faces the GL pass was
+// given; with faces of 256 pixels it differs only where the GL's fade dims a
+// seam, in lines a pixel wide.
+TEST_F(SphereMapTest, CpuClassicMatchesTheGlPass)
+{
+    SetFaces(256, 256);
+    const reference::Settings cases[] = {
+        {512, 512, 150, 1}, {512, 512, 150, 0}, {512, 512, 20, 0}, {512, 512, 20, 1},   {512, 512, 151, 1},
+        {512, 512, 151, 0}, {256, 256, 1, 1},   {256, 256, 0, 1},  {511, 511, 150, 1},  {640, 480, 150, 1},
+        {1, 1, 150, 1},     {4096, 4096, 150, 1},
+    };
+    for (const reference::Settings& set : cases) {
+        Frame gl = Render(set);
+        ASSERT_EQ(gl.width, set.width);
+        CpuRenderSettings settings = {set.width, set.height, set.tessellation, set.fillCorners,
+                                      ProjectionClassic, 1, 0};
+        Frame cpu = gl;
+        char message[256];
+        Environment cube = CubeEnvironment(faceImages);
+        size_t rowSize = ((size_t)set.width * 3 + 3) & ~(size_t)3;
+        ASSERT_EQ(RenderSphereMapCpu(settings, cube, cpu.bgr.data(), rowSize, message, sizeof message), 1) << message;
+        long beyond = 0;
+        for (int y = 0; y < set.height; ++y)
+            for (int x = 0; x < set.width; ++x) beyond += sphere_map_faces::Jump(gl.At(x, y), cpu.At(x, y)) > 4;
+        double share = (double)beyond / ((double)set.width * set.height);
+        printf("%dx%d tessellation %d corners %d: %.3f%% of the pixels beyond 4 levels of the GL's\n", set.width,
+               set.height, set.tessellation, set.fillCorners, 100 * share);
+        EXPECT_LE(share, 0.005) << set.width << "x" << set.height << " tessellation " << set.tessellation;
+    }
+    SetFaces(64, 64);
+}
+
+// Faces cut from one continuous environment: Back's ring meets Left, Right,
+// Bottom and Top with the matching edges. The GL's own fade dims every seam
+// of 256-pixel faces by up to about 14 levels; a Back turned the wrong way
+// jumps by some 185.
+TEST_F(SphereMapTest, BackRingMeetsItsNeighbours)
+{
+    SetFacesOf([](int cube) { return sphere_map_faces::DirectionFace(cube, 256); });
+    Frame frame = Render({512, 512, 150, 1});
+    ASSERT_EQ(frame.width, 512);
+    int x = 0, y = 0;
+    int excess = sphere_map_faces::WorstSeamExcess(
+        512, 512, [&](int px, int py) { return frame.At(px, py); }, 0.985, 4 + 1 + 16, &x, &y);
+    EXPECT_LE(excess, 0) << "at " << x << "," << y;
+    SetFaces(64, 64);
 }
 
 }  // namespace
