@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include "image/bmp_writer.h"
+#include "image/output_format.h"
+#include "image/png_writer.h"
 #include "platform/atomic_file.h"
 #include "render/stage_timings.h"
 
@@ -43,8 +45,11 @@ int WriteSphereMapCpu(const char* path, const CpuRenderSettings& settings, const
     MarkStage(StageRendering);
     int written = 0;
     if (drawn) {
+        // A PNG is encoded from the same rows; a BMP is the buffer as it stands.
         const FilePart part = {file, kHeadersSize + imageSize};
-        written = WriteWholeFile(path, &part, 1);
+        written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, settings.width, settings.height,
+                                                 (uint32_t)rowSize)
+                                  : WriteWholeFile(path, &part, 1);
         if (!written && message && messageSize) snprintf(message, messageSize, "cannot write %s", path);
     }
     free(file);

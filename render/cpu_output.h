@@ -1,5 +1,6 @@
 // One sphere map drawn on the CPU straight into the bytes of its BMP file,
-// which then go to disk through the atomic writer.
+// which then go to disk through the atomic writer (or, for a path ending in
+// ".png", are encoded as a PNG file).
 #pragma once
 
 #include <stddef.h>
