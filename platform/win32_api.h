@@ -266,6 +266,8 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define BST_FOCUS 0x0008
 #define IDOK 1
 #define IDCANCEL 2
+#define IDYES 6
+#define IDNO 7
 
 // Dialog and control styles, as dialog templates carry them
 #define DS_MODALFRAME 0x0080L
@@ -286,6 +288,8 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 
 // Message boxes
 #define MB_OK 0x00000000
+#define MB_YESNO 0x00000004
+#define MB_TYPEMASK 0x0000000F
 #define MB_ICONHAND 0x00000010
 #define MB_ICONERROR MB_ICONHAND
 #define MB_ICONSTOP MB_ICONHAND

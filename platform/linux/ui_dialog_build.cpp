@@ -11,11 +11,9 @@
 
 #include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_dialog_widgets.h"
+#include "platform/linux/ui_internal.h"
 #include "platform/resources.h"
 
-// A sans-serif face at 10 pixels stands in for "MS Sans Serif" at 8 points:
-// with the usual fonts it gives the same 6 by 13 base units.
-enum { DIALOG_FONT = FL_HELVETICA, DIALOG_FONT_SIZE = 10 };
 
 DialogUnits UiDialogFontUnits(void)
 {
@@ -109,14 +107,22 @@ static Fl_Widget* MakePicture(const DialogControl* c, int x, int y, int w, int h
 static Fl_Widget* MakeStatic(const DialogControl* c, int x, int y, int w, int h)
 {
     if ((c->style & SS_TYPEMASK) == SS_BITMAP) return MakePicture(c, x, y, w, h);
-    Fl_Box* label = new Fl_Box(x, y, w, h);
-    label->box(FL_NO_BOX);
     int align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
     switch (c->style & SS_TYPEMASK) {
     case SS_CENTER: break;
     case SS_RIGHT: align |= FL_ALIGN_RIGHT; break;
     default: align |= FL_ALIGN_LEFT; break;
     }
+    // FLTK draws a left or right aligned label 3 pixels inside its box; a
+    // static control draws its text at the edge. Without the widening a label
+    // that fills its box ("tesselation:") would touch the control beside it.
+    enum { FLTK_LABEL_INSET = 3 };
+    if ((align & (FL_ALIGN_LEFT | FL_ALIGN_RIGHT)) && w > 11) {
+        x -= FLTK_LABEL_INSET;
+        w += 2 * FLTK_LABEL_INSET;
+    }
+    Fl_Box* label = new Fl_Box(x, y, w, h);
+    label->box(FL_NO_BOX);
     label->align((Fl_Align)align);
     return label;
 }

@@ -13,6 +13,11 @@
 
 class Fl_RGB_Image;
 
+// A sans-serif face at 10 pixels stands in for "MS Sans Serif" at 8 points:
+// with the usual fonts it gives the same 6 by 13 base units. Dialogs and
+// message boxes share it.
+enum { DIALOG_FONT = FL_HELVETICA, DIALOG_FONT_SIZE = 10 };
+
 // A top-level window of a registered class. Its X window is made with the
 // visual of the pixel format set on its DC, so a GLX context can draw into
 // it; FLTK never draws it: damage becomes WM_PAINT for the procedure.
@@ -61,6 +66,12 @@ Fl_RGB_Image* UiPictureOfBmp(const unsigned char* bytes, size_t size, int maxSid
 
 // Gives the window the pictures of an icon from LoadIconA (all its sizes).
 void UiApplyIcon(Fl_Window* window, HICON icon);
+// The pictures of the program's icon (the first icon loaded) and their
+// number; 0 while there is none.
+int UiProgramIcon(Fl_RGB_Image* const** pictures);
+// The program's file name without its folder ("lumivex"), which names its
+// windows' X class; "lumivex" when the path cannot be had.
+const char* UiProgramName(void);
 
 // Marks the record destroyed (and the controls of a dialog).
 void UiForgetWindowRecord(HWND window);

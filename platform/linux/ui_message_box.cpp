@@ -1,5 +1,6 @@
-// MessageBoxA: a modal box with the text, an icon and OK. Its loop dispatches
-// the thread's messages like any modal loop, so other windows keep painting.
+// MessageBoxA: a modal box with the text, an icon and OK (or Yes and No), in
+// the dialogs' font. Its loop dispatches the thread's messages like any modal
+// loop, so other windows keep painting.
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
@@ -11,7 +12,10 @@
 
 #include "platform/linux/ui_internal.h"
 
-enum { ICON_SIZE = 32, MARGIN = 16, BUTTON_W = 88, BUTTON_H = 26, TEXT_MAX_W = 520, FONT_SIZE = 14 };
+// Sizes as the dialog manager gives a box in the dialog font: buttons of 50
+// by 14 dialog units, margins of about 7.
+enum { ICON_SIZE = 32, MARGIN = 11, BUTTON_W = 75, BUTTON_H = 23, BUTTON_GAP = 6,
+       TEXT_MAX_W = 420, FONT_SIZE = DIALOG_FONT_SIZE };
 
 // The warning sign or the error disc, drawn so no image files are needed.
 class BoxIcon : public Fl_Widget {
@@ -49,7 +53,7 @@ public:
         : Fl_Widget(x, y, width, height), body(text) {}
     void draw() override
     {
-        fl_font(FL_HELVETICA, FONT_SIZE);
+        fl_font(DIALOG_FONT, FONT_SIZE);
         fl_color(FL_FOREGROUND_COLOR);
         fl_draw(body, x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP,
                 nullptr, 0);
@@ -59,12 +63,48 @@ private:
     const char* body;
 };
 
-static void Dismiss(Fl_Widget* widget, void* done)
+struct BoxAnswer {
+    int done;
+    int answer;  // IDOK, IDYES or IDNO
+};
+
+static void Answer(Fl_Widget* widget, void* data)
 {
-    *static_cast<int*>(done) = 1;
-    Fl_Window* box = widget->as_window() ? widget->as_window() : widget->window();
-    if (box) box->hide();
+    BoxAnswer* box = static_cast<BoxAnswer*>(data);
+    box->done = 1;
+    Fl_Window* window = widget->as_window() ? widget->as_window() : widget->window();
+    if (window) window->hide();
 }
+
+static void AnswerYes(Fl_Widget* widget, void* data)
+{
+    static_cast<BoxAnswer*>(data)->answer = IDYES;
+    Answer(widget, data);
+}
+
+static void AnswerNo(Fl_Widget* widget, void* data)
+{
+    static_cast<BoxAnswer*>(data)->answer = IDNO;
+    Answer(widget, data);
+}
+
+// Enter presses the button with the focus, as in a dialog; Tab moves it.
+class BoxWindow : public Fl_Window {
+public:
+    BoxWindow(int width, int height) : Fl_Window(width, height) {}
+    int handle(int event) override
+    {
+        int enter = Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter;
+        if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && enter) {
+            Fl_Widget* focus = Fl::focus();
+            if (focus && focus->window() == this && dynamic_cast<Fl_Button*>(focus)) {
+                focus->do_callback();
+                return 1;
+            }
+        }
+        return Fl_Window::handle(event);
+    }
+};
 
 // Copies the text with a line break inside every word too wide for a line
 // (long paths have no blanks to wrap at). Null when out of memory.
@@ -74,7 +114,7 @@ static char* BreakLongWords(const char* text)
     if (length > (SIZE_MAX - 1) / 2) return nullptr;
     char* out = static_cast<char*>(malloc(2 * length + 1));
     if (!out) return nullptr;
-    fl_font(FL_HELVETICA, FONT_SIZE);
+    fl_font(DIALOG_FONT, FONT_SIZE);
     size_t used = 0, wordStart = 0;
     for (size_t i = 0; i < length; i++) {
         char c = text[i];
@@ -93,7 +133,7 @@ static char* BreakLongWords(const char* text)
 
 static void MeasureText(const char* text, int* width, int* height)
 {
-    fl_font(FL_HELVETICA, FONT_SIZE);
+    fl_font(DIALOG_FONT, FONT_SIZE);
     int w = 0, h = 0;
     fl_measure(text, w, h, 0);
     if (w > (double)TEXT_MAX_W) {
@@ -145,20 +185,37 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     MeasureText(body, &textW, &textH);
     int bodyH = textH > ICON_SIZE ? textH : ICON_SIZE;
     int width = MARGIN + ICON_SIZE + MARGIN + textW + MARGIN;
-    if (width < BUTTON_W + 2 * MARGIN) width = BUTTON_W + 2 * MARGIN;
+    int buttonsW = (type & MB_TYPEMASK) == MB_YESNO ? 2 * BUTTON_W + BUTTON_GAP : BUTTON_W;
+    if (width < buttonsW + 2 * MARGIN) width = buttonsW + 2 * MARGIN;
     int height = MARGIN + bodyH + MARGIN + BUTTON_H + MARGIN;
 
-    int done = 0;
-    Fl_Window* box = new Fl_Window(width, height);
+    BoxAnswer answer = {0, IDOK};
+    int yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    BoxWindow* box = new BoxWindow(width, height);
     box->copy_label(caption ? caption : "Error");
     new BoxIcon(MARGIN, MARGIN, (type & 0xF0) == MB_ICONERROR);
     new BoxText(2 * MARGIN + ICON_SIZE, MARGIN + (bodyH - textH) / 2, textW, textH, body);
-    Fl_Button* ok = new Fl_Button((width - BUTTON_W) / 2, height - MARGIN - BUTTON_H, BUTTON_W,
-                                  BUTTON_H, "OK");
-    ok->shortcut(FL_Enter);
-    ok->callback(Dismiss, &done);
+    int buttonY = height - MARGIN - BUTTON_H;
+    Fl_Button* first;
+    if (yesNo) {
+        int left = (width - 2 * BUTTON_W - BUTTON_GAP) / 2;
+        first = new Fl_Button(left, buttonY, BUTTON_W, BUTTON_H, "Yes");
+        first->callback(AnswerYes, &answer);
+        Fl_Button* no = new Fl_Button(left + BUTTON_W + BUTTON_GAP, buttonY, BUTTON_W, BUTTON_H, "No");
+        no->callback(AnswerNo, &answer);
+        no->labelfont(DIALOG_FONT);
+        no->labelsize(FONT_SIZE);
+        // Escape and the close box answer No: nothing is replaced unasked.
+        box->callback(AnswerNo, &answer);
+    } else {
+        first = new Fl_Button((width - BUTTON_W) / 2, buttonY, BUTTON_W, BUTTON_H, "OK");
+        first->callback(Answer, &answer);
+        box->callback(Answer, &answer);  // Escape and the window manager's close
+    }
+    first->labelfont(DIALOG_FONT);
+    first->labelsize(FONT_SIZE);
     box->end();
-    box->callback(Dismiss, &done);  // Escape and the window manager's close
+    box->labelfont(DIALOG_FONT);
     box->set_modal();
 
     Fl_Window* ownerWindow = nullptr;
@@ -168,14 +225,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     box->show();
     if (ownerWindow && ownerWindow->shown())
         XSetTransientForHint(fl_display, fl_xid(box), fl_xid(ownerWindow));
-    ok->take_focus();
+    first->take_focus();
     MoveFocusTo(box);
 
-    while (!done && UiModalStep()) {
+    while (!answer.done && UiModalStep()) {
     }
     box->hide();
     MoveFocusTo(ownerWindow);
     Fl::delete_widget(box);
     free(body);  // the text widget is hidden and never draws again
-    return done ? IDOK : 0;
+    return answer.done ? answer.answer : 0;
 }

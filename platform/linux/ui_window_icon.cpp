@@ -1,6 +1,7 @@
 // Window icons from the program's embedded icon resources: every size of the
 // icon's id, each a 24-bit BMP, goes to the window manager.
 #include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Window.H>
 #include <stdlib.h>
 
 #include "platform/linux/ui_internal.h"
@@ -16,6 +17,12 @@ struct UiIcon {
     Fl_RGB_Image* pictures[MAX_ICON_PICTURES];
 };
 static const uint32_t UI_ICON_KIND = 0x4C564349u;  // "ICVL"
+
+// The program's own icon: the first one it loads, as the first icon in a
+// Windows program's file is the program's. Every window without an icon of
+// its own (dialogs, message boxes) shows it, so the window manager and the
+// task bar tie them all to the program.
+static const UiIcon* programIcon;
 
 static void CollectPictures(UiIcon* icon)
 {
@@ -38,6 +45,10 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR iconName)
     icon->kind = UI_ICON_KIND;
     icon->resourceId = LOWORD(iconName);
     CollectPictures(icon);
+    if (!programIcon && icon->count > 0) {
+        programIcon = icon;
+        Fl_Window::default_icons(const_cast<const Fl_RGB_Image**>(icon->pictures), icon->count);
+    }
     return reinterpret_cast<HICON>(icon);
 }
 
@@ -46,4 +57,11 @@ void UiApplyIcon(Fl_Window* window, HICON handle)
     UiIcon* icon = reinterpret_cast<UiIcon*>(handle);
     if (!window || !icon || icon->kind != UI_ICON_KIND || icon->count == 0) return;
     window->icons(const_cast<const Fl_RGB_Image**>(icon->pictures), icon->count);
+}
+
+int UiProgramIcon(Fl_RGB_Image* const** pictures)
+{
+    if (!programIcon) return 0;
+    *pictures = programIcon->pictures;
+    return programIcon->count;
 }

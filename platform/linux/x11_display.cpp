@@ -3,7 +3,9 @@
 // as a whole (focus for WM_ACTIVATEAPP, screen changes for WM_DISPLAYCHANGE).
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "platform/linux/gdi_internal.h"
 #include "platform/linux/ui_internal.h"
@@ -181,11 +183,26 @@ static int ScreenEvents(int event)
     return 0;
 }
 
+const char* UiProgramName(void)
+{
+    static char name[64];
+    if (name[0]) return name;
+    char path[256];
+    DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    const char* slash = length ? strrchr(path, '/') : nullptr;
+    const char* base = slash ? slash + 1 : "lumivex";
+    snprintf(name, sizeof name, "%s", base[0] ? base : "lumivex");
+    return name;
+}
+
 int UiOpenDisplay(void)
 {
     if (displayOpen) return 1;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
+    // WM_CLASS "lumivex", "Lumivex" (FLTK capitalises the class) on every
+    // window, as the desktop entry's StartupWMClass expects.
+    Fl_Window::default_xclass(UiProgramName());
     fl_open_display(display);
     Fl::add_handler(ScreenEvents);
     displayBackend = &x11DisplayBackend;
