@@ -150,7 +150,7 @@ static void RunDialog(UiWindow* record, DialogState* state, DialogItem* focus)
     state->window->show();
     if (focus) focus->widget->take_focus();
     UiFocusWindow(state->window);
-    while (!record->dialogEnded && UiModalStep()) {
+    while (!record->dialogEnded && UiDialogModalStep(state->handle)) {
     }
     FinishDialog(state);
 }

@@ -45,10 +45,27 @@ static int HasKeyboardFocus(const Fl_Window* window)
     return focus && (focus == window || focus->window() == window);
 }
 
+// Tab, the arrows and Escape as the dialog manager uses them between
+// controls; a control that takes them itself (an edit's arrows) has them first.
+static int IsDialogKey(int event)
+{
+    if (event != FL_KEYBOARD && event != FL_SHORTCUT) return 0;
+    switch (Fl::event_key()) {
+    case FL_Tab: case FL_Escape: case FL_Left: case FL_Right: case FL_Up: case FL_Down:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 int DialogWindow::handle(int event)
 {
     if (event == FL_SHORTCUT && !HasKeyboardFocus(this)) return 0;
     if (state && state->disableCount > 0 && IsInputEvent(event)) return event != FL_FOCUS;
+    // Only the dialog's own modal loop applies its keyboard interface: while
+    // another loop (the preview's) runs, these keys do nothing. Enter keeps
+    // pressing the default button, which the user expects of the dialog.
+    if (state && IsDialogKey(event) && UiKeyboardDialog() != state->handle) return 1;
     if (event == FL_SHORTCUT && state &&
         (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter) &&
         !(Fl::event_state() & (FL_ALT | FL_CTRL | FL_META))) {

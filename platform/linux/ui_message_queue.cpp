@@ -9,6 +9,7 @@
 #include "platform/linux/ui_internal.h"
 
 static std::deque<MSG> postedMessages;
+static HWND keyboardDialog;  // whose modal loop handles events now
 static int quitPosted;
 static WPARAM quitCode;
 
@@ -119,10 +120,24 @@ void UiForgetWindow(HWND window)
     UiForgetWindowRecord(window);
 }
 
+HWND UiKeyboardDialog(void)
+{
+    return keyboardDialog;
+}
+
+// The program's own loops apply no dialog's keyboard interface.
+static void PumpOutsideDialogs(int wait)
+{
+    HWND saved = keyboardDialog;
+    keyboardDialog = nullptr;
+    PumpEvents(wait);
+    keyboardDialog = saved;
+}
+
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
 {
     if (!msg) return FALSE;
-    PumpEvents(0);
+    PumpOutsideDialogs(0);
     return TakeMessage(msg, window, filterMin, filterMax, removeMessage & PM_REMOVE);
 }
 
@@ -130,9 +145,9 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
 {
     if (!msg || (window && !AsUiWindow(window))) return -1;
     for (;;) {
-        PumpEvents(0);
+        PumpOutsideDialogs(0);
         if (TakeMessage(msg, window, filterMin, filterMax, 1)) return msg->message != WM_QUIT;
-        PumpEvents(1);
+        PumpOutsideDialogs(1);
     }
 }
 
@@ -167,5 +182,28 @@ int UiModalStep(void)
         return 1;
     }
     PumpEvents(1);
+    return 1;
+}
+
+int UiDialogModalStep(HWND dialog)
+{
+    HWND saved = keyboardDialog;
+    keyboardDialog = dialog;
+    int going = UiModalStep();
+    keyboardDialog = saved;
+    return going;
+}
+
+int UiModalPoll(void)
+{
+    PumpEvents(0);
+    // Bounded, so a window that never validates its paint cannot hold the loop.
+    for (int turn = 0; turn < 64; ++turn) {
+        MSG msg;
+        if (!TakeMessage(&msg, nullptr, 0, 0, 0)) return 1;
+        if (msg.message == WM_QUIT) return 0;
+        TakeMessage(&msg, nullptr, 0, 0, 1);
+        DispatchMessageA(&msg);
+    }
     return 1;
 }

@@ -64,6 +64,17 @@ void UiInvalidate(HWND window);
 // next; it stays queued for the loop outside.
 //     while (!ended && UiModalStep()) {}
 int UiModalStep(void);
+// The turn of a dialog's own modal loop: while it handles toolkit events the
+// dialog's keyboard interface (Tab, arrows, Escape) applies, as the dialog
+// manager applies it to the messages of that loop only. Any other loop's
+// turn (PeekMessageA, GetMessageA) leaves those keys to the controls.
+int UiDialogModalStep(HWND dialog);
+// The dialog whose own modal loop is handling events now, or null.
+HWND UiKeyboardDialog(void);
+// The same turn for a loop that waits elsewhere (another toolkit's chooser):
+// handles the toolkit's pending events and dispatches what is queued, paints
+// included, without waiting. Returns 0 when the quit message is next.
+int UiModalPoll(void);
 
 // Marks the record destroyed and drops its queued messages. DestroyWindow
 // calls it after WM_DESTROY; controls of a destroyed dialog go the same way.
