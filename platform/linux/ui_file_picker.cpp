@@ -1,20 +1,22 @@
-// The open-file and save-file pickers on FLTK's native chooser (GTK where it
-// is installed, FLTK's own chooser elsewhere). The checks the common dialog
-// makes before it accepts a name (file and path must exist, overwrite
-// question, default extension) are made here, so both choosers behave alike.
+// The open-file and save-file pickers on GTK's chooser where GTK is
+// installed, FLTK's own chooser elsewhere. The checks the common dialog makes
+// before it accepts a name (file and path must exist, overwrite question,
+// default extension) are made here, with the program's own message boxes, so
+// both choosers behave alike.
 #include <FL/Fl.H>
 #include <FL/Fl_File_Input.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Native_File_Chooser.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
+#include "platform/linux/gtk_file_chooser.h"
 #include "platform/linux/ui_dialog.h"
+#include "platform/linux/ui_internal.h"
 
 enum { CDERR_INITIALIZATION = 0x0002, CDERR_DIALOGFAILURE = 0xFFFF };
 
@@ -170,24 +172,28 @@ static std::string CompletePath(const char* chosen, const std::string& folder,
     return path;
 }
 
+static void Refuse(const OPENFILENAMEA* ofn, int save, const std::string& text)
+{
+    MessageBoxA(ofn->hwndOwner, text.c_str(), PickerTitle(ofn, save), MB_OK | MB_ICONWARNING);
+}
+
 // 1 when the common dialog would take the name; otherwise it says why and
 // the chooser opens again.
 static int AcceptPath(const std::string& path, const OPENFILENAMEA* ofn, int save)
 {
-    fl_message_title(PickerTitle(ofn, save));
     if (NameOf(path).empty() || IsFolder(path)) return 0;
     if ((ofn->Flags & OFN_PATHMUSTEXIST) && !IsFolder(FolderOf(path))) {
-        fl_alert("%s\nPath does not exist.\nCheck the path and try again.", path.c_str());
+        Refuse(ofn, save, path + "\nPath does not exist.\nCheck the path and try again.");
         return 0;
     }
     if (!save && (ofn->Flags & OFN_FILEMUSTEXIST) && !IsFile(path)) {
-        fl_alert("%s\nFile not found.\nCheck the file name and try again.", path.c_str());
+        Refuse(ofn, save, path + "\nFile not found.\nCheck the file name and try again.");
         return 0;
     }
     if (save && (ofn->Flags & OFN_OVERWRITEPROMPT) && IsFile(path)) {
-        fl_message_title("Confirm Save As");
-        return fl_choice("%s already exists.\nDo you want to replace it?", "No", "Yes", 0,
-                         NameOf(path).c_str()) == 1;
+        std::string question = NameOf(path) + " already exists.\nDo you want to replace it?";
+        return MessageBoxA(ofn->hwndOwner, question.c_str(), "Confirm Save As",
+                           MB_YESNO | MB_ICONWARNING) == IDYES;
     }
     return 1;
 }
@@ -224,27 +230,85 @@ static void SelectPresetName(void*)
     if (++selectTurns < 50) Fl::repeat_timeout(0.02, SelectPresetName);
 }
 
+// The filter list as GTK takes it: the descriptions as written, the
+// patterns one by one.
+static std::vector<GtkChooserFilter> GtkFilters(const char* list)
+{
+    std::vector<GtkChooserFilter> filters;
+    for (const char* p = list; p && *p;) {
+        const char* patterns = p + strlen(p) + 1;
+        if (!*patterns) break;
+        GtkChooserFilter filter;
+        filter.name = p;
+        std::string piece;
+        for (const char* c = patterns;; ++c) {
+            if (*c == ';' || *c == 0) {
+                if (!piece.empty()) filter.patterns.push_back(piece);
+                piece.clear();
+                if (*c == 0) break;
+            } else if (*c != ' ') {
+                piece += *c;
+            }
+        }
+        filters.push_back(filter);
+        p = patterns + strlen(patterns) + 1;
+    }
+    return filters;
+}
+
+static Window OwnerXid(HWND owner)
+{
+    UiWindow* record = AsUiWindow(UiTopLevelOf(owner));
+    Fl_Window* window = record && record->widget ? record->widget->as_window() : nullptr;
+    return window && window->shown() ? fl_xid(window) : 0;
+}
+
+// GTK's chooser, unless it cannot be had (or FLTK is told not to use it):
+// then FLTK's own. 1 chosen, 0 cancelled, -1 failed.
+static int ShowChooser(const OPENFILENAMEA* ofn, int save, const std::string& folder,
+                       const std::string& name, std::string* chosen)
+{
+    if (Fl::option(Fl::OPTION_FNFC_USES_GTK)) {
+        GtkChooserRequest request;
+        request.save = save;
+        request.title = PickerTitle(ofn, save);
+        request.folder = folder;
+        request.name = name;
+        request.filters = GtkFilters(ofn->lpstrFilter);
+        request.filterIndex = ofn->nFilterIndex > 0 ? (int)ofn->nFilterIndex - 1 : 0;
+        request.owner = OwnerXid(ofn->hwndOwner);
+        int shown = GtkChooseFile(&request, chosen);
+        if (shown != GTK_CHOOSER_UNAVAILABLE) return shown == GTK_CHOOSER_CHOSEN ? 1 : shown;
+    }
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, false);  // FLTK would try the same GTK again
+    Fl_Native_File_Chooser chooser;
+    SetupChooser(&chooser, ofn, save);
+    chooser.directory(folder.c_str());
+    chooser.preset_file(name.empty() ? 0 : name.c_str());
+    chooserTitle = chooser.title();
+    selectTurns = 0;
+    if (!name.empty()) Fl::add_timeout(0.0, SelectPresetName);
+    int shown = chooser.show();
+    Fl::remove_timeout(SelectPresetName);
+    if (shown != 0) return shown == 1 ? 0 : -1;
+    const char* picked = chooser.filename();
+    if (!picked || !picked[0]) return 0;
+    *chosen = picked;
+    return 1;
+}
+
 // Runs the chooser until it is cancelled or gives a name AcceptPath takes.
 // The chooser opens in `folder`, which is then the current directory, so a
 // preset plain name is offered there by either back-end.
 static int ChoosePath(const OPENFILENAMEA* ofn, int save, std::string folder, std::string name,
                       std::string* path)
 {
-    Fl_Native_File_Chooser chooser;
-    SetupChooser(&chooser, ofn, save);
     for (;;) {
         if (chdir(folder.c_str()) != 0) return -1;
-        chooser.directory(folder.c_str());
-        chooser.preset_file(name.empty() ? 0 : name.c_str());
-        chooserTitle = chooser.title();
-        selectTurns = 0;
-        if (!name.empty()) Fl::add_timeout(0.0, SelectPresetName);
-        int shown = chooser.show();
-        Fl::remove_timeout(SelectPresetName);
-        if (shown != 0) return shown == 1 ? 0 : -1;
-        const char* chosen = chooser.filename();
-        if (!chosen || !chosen[0]) return 0;
-        *path = CompletePath(chosen, folder, ofn, save);
+        std::string chosen;
+        int shown = ShowChooser(ofn, save, folder, name, &chosen);
+        if (shown != 1) return shown;
+        *path = CompletePath(chosen.c_str(), folder, ofn, save);
         if (AcceptPath(*path, ofn, save)) return 1;
         folder = FolderOf(*path);
         name = NameOf(*path);
