@@ -4,6 +4,7 @@
 
 #include "app/app_settings.h"
 #include "app/text_fields.h"
+#include "platform/user_folders.h"
 
 // Appends piece and a "/" when both fit; a folder that cannot be stored whole
 // is left as far as it got.
@@ -48,9 +49,31 @@ void StartupDirFrom(const char* programPath, DWORD length, char* folder)
     EndWithSlash(folder);
 }
 
+// Stores folder (ending in "/") in out when it fits and the user may write
+// there; 1 or 0.
+static int TakeWritable(const char* folder, DWORD length, char* out)
+{
+    if (length == 0 || length >= FIELD_SIZE - 1 || !FolderWritable(folder)) return 0;
+    memcpy(out, folder, length + 1);
+    EndWithSlash(out);
+    return 1;
+}
+
+void WritableStartupDir(char* folder)
+{
+    if (FolderWritable(folder)) return;
+    char candidate[FIELD_SIZE] = {0};
+    DWORD length = GetCurrentDirectoryA(FIELD_SIZE, candidate);
+    if (TakeWritable(candidate, length, folder)) return;
+    memset(candidate, 0, sizeof candidate);
+    length = GetHomeFolder(candidate, FIELD_SIZE);
+    TakeWritable(candidate, length, folder);
+}
+
 void InitStartupDir(void)
 {
     char programPath[FIELD_SIZE] = {0};
     DWORD length = GetModuleFileNameA(nullptr, programPath, FIELD_SIZE);
     StartupDirFrom(programPath, length, startupDir);
+    WritableStartupDir(startupDir);
 }

@@ -10,6 +10,11 @@ void ProgramFolderOf(const char* programPath, char* folder);
 // The folder from the program's path and the length GetModuleFileNameA gave;
 // the current directory when that length is 0 (or the path was cut).
 void StartupDirFrom(const char* programPath, DWORD length, char* folder);
+// An installed copy lives in a folder the user may not write (/usr/bin):
+// its first Generate would fail there. Such a folder is replaced by the
+// current directory when the user may write that, else by the home folder;
+// a writable folder (a copy run from its build folder) stays.
+void WritableStartupDir(char* folder);
 // Fills startupDir from the program's path, or from the current directory
-// when the path cannot be had.
+// when the path cannot be had, then makes sure it is one the user may write.
 void InitStartupDir(void);

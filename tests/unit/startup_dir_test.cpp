@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -62,6 +64,53 @@ TEST(StartupDir, InitUsesThisProgramsFolder)
     std::string expected(self);
     expected.erase(expected.rfind('/') + 1);
     EXPECT_EQ(expected, std::string(startupDir));
+}
+
+// A folder the user cannot write (an installed copy's) gives way to the
+// current directory, then to the home folder. Missing folders stand in for
+// unwritable ones, which root could write all the same; the e2e run of an
+// installed copy as another user shows the permission case.
+TEST(StartupDir, UnwritableProgramFolderGivesWay)
+{
+    char saved[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    const char* savedHome = getenv("HOME");
+    std::string oldHome = savedHome ? savedHome : "";
+    char base[] = "/tmp/lumivex-startup-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(base));
+    std::string home = std::string(base) + "/home", gone = std::string(base) + "/gone";
+    ASSERT_EQ(0, mkdir(home.c_str(), 0700));
+    struct {
+        const char* program;   // the folder the program runs from
+        const char* current;   // "" to run from a removed folder
+        std::string homeDir;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {base, "/", home, std::string(base), "a writable program folder stays (no slash added)"},
+        {"/no/such/bin/", base, home, std::string(base) + "/", "the current directory"},
+        {"/no/such/bin/", "", home, home + "/", "the home folder when the current one is gone"},
+        {"/no/such/bin/", "", "/no/such/home", "/no/such/bin/", "nothing better: kept"},
+    };
+    for (auto& c : cases) {
+        if (c.current[0]) {
+            ASSERT_EQ(0, chdir(c.current));
+        } else {
+            ASSERT_EQ(0, mkdir(gone.c_str(), 0700));
+            ASSERT_EQ(0, chdir(gone.c_str()));
+            ASSERT_EQ(0, rmdir(gone.c_str()));
+        }
+        setenv("HOME", c.homeDir.c_str(), 1);
+        char folder[FIELD_SIZE] = {0};
+        strcpy(folder, c.program);
+        WritableStartupDir(folder);
+        EXPECT_EQ(c.expected, std::string(folder)) << c.why;
+    }
+    if (savedHome) setenv("HOME", oldHome.c_str(), 1);
+    else unsetenv("HOME");
+    ASSERT_EQ(0, chdir(saved));
+    ASSERT_EQ(0, rmdir(home.c_str()));
+    ASSERT_EQ(0, rmdir(base));
 }
 
 }  // namespace
