@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the test suite, the
 # unit tests and the desktop program again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# UndefinedBehaviorSanitizer, the Debian package with its checks, and a short
+# run of every fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +28,10 @@ LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
 
 echo "== the desktop program end to end under AddressSanitizer"
 ctest --test-dir build/asan --output-on-failure -L e2e --no-tests=error --timeout 600
+
+echo "== Debian package"
+deb=$(bash scripts/package.sh)
+bash tests/package/check-package.sh "$deb"
 
 echo "== fuzz smoke run"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
