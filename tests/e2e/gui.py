@@ -1,8 +1,10 @@
 # Drives the real desktop program under Xvfb with xdotool: finds its windows
 # by caption, clicks the dialog's controls, types into them, reads them back
 # through the clipboard and takes screenshots.
+import contextlib
 import os
 import re
+import shutil
 import subprocess
 import tempfile
 import time
@@ -61,18 +63,21 @@ class Display:
 class App:
     """One run of the program on a display."""
 
-    def __init__(self, display, program, cwd, env_extra=None, shots=None):
+    def __init__(self, display, program, cwd, env_extra=None, shots=None, run_as=()):
         self.display = display
         self.program = program
         self.cwd = cwd
         self.shots = shots
         env = display.env()
+        # GTK's chooser keeps its settings in memory, not in the tester's dconf.
+        env.update({"GSETTINGS_BACKEND": "memory", "NO_AT_BRIDGE": "1"})
         env.update(env_extra or {})
         self.env = env
         self.stderr_path = os.path.join(cwd, "lumivex-stderr.txt")
         self.stderr = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen([program], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=self.stderr)
+        # run_as: a command that runs the program as another user (setpriv ...).
+        self.proc = subprocess.Popen(list(run_as) + [program], cwd=cwd, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
         self.dialog = self.wait_window(r"^Lumivex Generator v1\.0 - ")
         self.scale = None
 
@@ -102,6 +107,27 @@ class App:
                 return
             time.sleep(0.05)
         raise GuiError("window %s did not go away" % window)
+
+    def focused(self):
+        return self.x("getwindowfocus", check=False).strip()
+
+    def window_class(self, window):
+        return run(["xprop", "-id", window, "WM_CLASS"], env=self.env).strip()
+
+    def icon_sizes(self, window):
+        out = run(["xprop", "-id", window, "_NET_WM_ICON"], env=self.env, check=False)
+        return set(re.findall(r"Icon \((\d+ x \d+)\)", out))
+
+    def region(self, window, rect):
+        """What the screen shows inside rect (x, y, w, h) of the window, windows over it
+        included, as a PPM file."""
+        wx, wy, _, _ = self.geometry(window)
+        x, y, w, h = rect
+        fd, out = tempfile.mkstemp(suffix=".ppm", dir=self.cwd)
+        os.close(fd)
+        with open(out, "wb") as f:
+            f.write(screen_pixels(self.display.name, wx + x, wy + y, w, h))
+        return out
 
     def title(self, window):
         return self.x("getwindowname", window).rstrip("\n")
@@ -259,6 +285,30 @@ class App:
         self.stderr.close()
 
 
+@contextlib.contextmanager
+def window_manager(display, wanted):
+    """Openbox on the display while the block runs, when wanted; yields whether it runs
+    (False also when openbox is not installed: the caller says it skipped)."""
+    if not wanted:
+        yield True
+        return
+    if not shutil.which("openbox"):
+        yield False
+        return
+    proc = subprocess.Popen(["openbox", "--sm-disable"], env=display.env(),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        def managing():
+            out = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=display.env(), check=False)
+            return "window id" in out
+        if not wait_until(managing):
+            raise GuiError("openbox did not start managing the screen")
+        yield True
+    finally:
+        proc.terminate()
+        proc.wait(timeout=10)
+
+
 def wait_until(check, timeout=10):
     """Polls check until it returns true; its last result either way."""
     deadline = time.time() + timeout
@@ -284,6 +334,49 @@ def image_size(path):
     out = run([CONVERT, path, "-format", "%w %h", "info:"])
     w, h = out.split()
     return int(w), int(h)
+
+
+def screen_pixels(display_name, x, y, w, h):
+    """A rectangle of the root window (a 24-bit TrueColor screen) as a binary PPM,
+    read with XGetImage so a large screen is not copied whole."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.c_void_p
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XGetPixel.restype = ctypes.c_ulong
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = x11.XOpenDisplay(display_name.encode())
+    if not dpy:
+        raise GuiError("cannot open display")
+    try:
+        image = x11.XGetImage(dpy, x11.XDefaultRootWindow(dpy), x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            raise GuiError("XGetImage failed for %dx%d+%d+%d" % (w, h, x, y))
+        info = ctypes.cast(image, ctypes.POINTER(XImage)).contents
+        if info.bits_per_pixel != 32:
+            raise GuiError("screen has %d bits per pixel, 32 expected" % info.bits_per_pixel)
+        raw = ctypes.string_at(info.data, info.bytes_per_line * h)
+        rgb = bytearray()
+        for row in range(h):
+            line = raw[row * info.bytes_per_line: row * info.bytes_per_line + 4 * w]
+            for i in range(0, len(line), 4):
+                rgb += bytes((line[i + 2], line[i + 1], line[i]))  # BGRX, little-endian
+        return b"P6\n%d %d\n255\n" % (w, h) + bytes(rgb)
+    finally:
+        x11.XCloseDisplay(dpy)
 
 
 def close_window(display_name, window):

@@ -37,14 +37,15 @@ class Context:
         return os.path.dirname(os.path.realpath(self.args.program)) + "/"
 
     @contextlib.contextmanager
-    def running(self, display, program=None, extra_env=None, preload=()):
+    def running(self, display, program=None, extra_env=None, preload=(), cwd=None, run_as=()):
         """The program on the display, killed when the scenario ends however it ends."""
         env = {"LUMIVEX_TEXT_PROBE": self.probe}
         libraries = ([self.args.probe] if self.args.probe else []) + list(preload)
         if libraries:
             env["LD_PRELOAD"] = " ".join(libraries)
         env.update(extra_env or {})
-        app = gui.App(display, program or self.args.program, self.tmp, env, self.args.shots)
+        app = gui.App(display, program or self.args.program, cwd or self.tmp, env, self.args.shots,
+                      run_as)
         try:
             yield app
         finally:
@@ -482,6 +483,197 @@ def scenario_png_and_jpeg(ctx, display):
         quit_cleanly(app)
 
 
+# --- the program on a Linux desktop ------------------------------------------
+
+def expect_identity(app, window, what):
+    """WM_CLASS and the icon that tie a window to the program's desktop entry."""
+    cls = app.window_class(window)
+    expect(cls.endswith('"lumivex", "Lumivex"'), "%s: %s" % (what, cls))
+    sizes = app.icon_sizes(window)
+    expect({"16 x 16", "32 x 32"} <= sizes, "%s carries the icon in both sizes: %s" % (what, sorted(sizes)))
+
+
+def dialog_rect(app, x, y, w, h):
+    """A rectangle of the dialog given in dialog units, in pixels of its window."""
+    app.control_center("generate")  # measures the scale
+    sx, sy = app.scale
+    return int(x * sx), int(y * sy), int(w * sx), int(h * sy)
+
+
+def wait_focus(app, window, what):
+    expect(gui.wait_until(lambda: app.focused() == window), "%s has the keyboard focus" % what)
+
+
+def chooser_keeps_dialog_painted(app, chooser, bitmaps, before):
+    """The chooser moved over the dialog and away again: the dialog shows itself again."""
+    dx, dy, dw, dh = app.geometry(app.dialog)
+    app.x("windowmove", chooser, str(dx), str(dy))
+    expect(gui.wait_until(lambda: gui.pixel_difference(app.region(app.dialog, bitmaps), before) > 0),
+           "the chooser lies over the dialog")
+    app.x("windowmove", chooser, str(dx + dw + 40), str(dy))
+    expect(gui.wait_until(lambda: gui.pixel_difference(app.region(app.dialog, bitmaps), before) == 0),
+           "the dialog is repainted while the chooser is open")
+
+
+def save_through_chooser(ctx, app, name):
+    """Save To's chooser, a name typed into it without any help to its focus (a bare
+    name: the chooser's completion of a typed folder races with its listing)."""
+    app.click("save_pick")
+    chooser = app.wait_window("^Change File$")
+    wait_focus(app, chooser, "the save chooser")
+    app.x("type", "--delay", "5", name)
+    app.x("key", "Return")
+    return chooser
+
+
+def scenario_desktop(ctx, display, with_wm):
+    with gui.window_manager(display, with_wm) as managed:
+        if not managed:
+            print("skipped: openbox is not installed, the run under a window manager was not made")
+            return
+        run_desktop_checks(ctx, display)
+
+
+def run_desktop_checks(ctx, display):
+    # Save To's chooser opens in the program's folder: the typed name lands there.
+    name = "desktop-typed-%d.bmp" % os.getpid()
+    typed = ctx.program_folder() + name
+    try:
+        desktop_checks(ctx, display, name, typed)
+    finally:
+        if os.path.exists(typed):
+            os.remove(typed)
+
+
+def desktop_checks(ctx, display, name, typed):
+    out = os.path.join(ctx.tmp, "desktop.bmp")
+    with ctx.running(display) as app:
+        expect_identity(app, app.dialog, "the dialog")
+
+        # Save To's chooser: class and icon, focus, repaints under it, a typed path.
+        bitmaps = dialog_rect(app, 5, 95, 245, 115)
+        before = app.region(app.dialog, bitmaps)
+        app.click("save_pick")
+        chooser = app.wait_window("^Change File$")
+        expect_identity(app, chooser, "the chooser")
+        wait_focus(app, chooser, "the save chooser")
+        chooser_keeps_dialog_painted(app, chooser, bitmaps, before)
+        app.x("type", "--delay", "5", name)
+        app.x("key", "Return")
+        app.wait_gone(chooser)
+        expect(app.field_becomes("save", typed) == typed, "the typed name is Save To")
+
+        # Replacing an existing file is asked in the program's own box, over the dialog.
+        with open(typed, "wb") as f:
+            f.write(b"old")
+        ctx.clear_drawn_text()
+        chooser = save_through_chooser(ctx, app, name)
+        box = app.wait_window("^Confirm Save As$")
+        expect_identity(app, box, "the overwrite question")
+        expect(gui.wait_until(lambda: {name + " already exists.", "Do you want to replace it?", "Yes", "No"}
+                              <= set(ctx.drawn_text().splitlines())), "the question's text and buttons")
+        bx, by, bw, bh = app.geometry(box)
+        dx, dy, dw, dh = app.geometry(app.dialog)
+        expect(dx <= bx + bw // 2 <= dx + dw and dy <= by + bh // 2 <= dy + dh, "the question lies over the dialog")
+        app.dismiss(box)  # Enter answers Yes
+        app.wait_gone(chooser)
+        expect(app.field_becomes("save", typed) == typed, "Yes takes the existing file")
+
+        # The open picker selects the offered name when that file is there, nothing otherwise.
+        app.click("autoload")
+        app.pick_file("AutoLoad Files", ctx.sample(4))
+        expect(app.field_becomes("front", ctx.sample(0)) == ctx.sample(0), "the set is loaded")
+        app.set_field("front", "elsewhere.tga")
+        app.click("autoload")
+        chooser = app.wait_window("^AutoLoad Files$")
+        wait_focus(app, chooser, "the Autoload chooser")
+        app.x("key", "Return")
+        app.wait_gone(chooser)
+        expect(app.field_becomes("front", ctx.sample(0)) == ctx.sample(0), "the remembered name was selected")
+        app.click("front_pick")
+        app.pick_file("Change File", ctx.sample(0))
+        app.field_becomes("front", ctx.sample(0))
+        app.click("back_pick")
+        chooser = app.wait_window("^Change File$")
+        wait_focus(app, chooser, "the Change File chooser")
+        app.x("key", "Return")  # no "Untitled" in the samples: nothing to open
+        app.pick_file("Change File", ctx.sample(1))
+        expect(app.field_becomes("back", ctx.sample(1)) == ctx.sample(1), "Open at once took no other file")
+
+        # The preview: its identity, and the keys the dialog leaves alone while it runs.
+        app.set_field("width", "64")
+        app.set_field("height", "64")
+        app.set_field("save", out)
+        app.click("generate")
+        preview = output_window(app, out, 64, 64)
+        expect_identity(app, preview, "the preview")
+        app.click("width")
+        app.x("key", "Escape")
+        app.x("key", "End")
+        app.x("key", "Tab")
+        app.x("type", "1")
+        expect(app.read_field("width") == "641", "Tab left the focus in the width field")
+        expect(app.read_field("tessellation") == "150", "and did not reach the next field")
+        expect(app.find_windows("^Lumivex Generator v1\\.0 - ") and app.find_windows("^%s - 64 x 64$" % re.escape(out)),
+               "Escape left the dialog and the preview open")
+        app.set_field("width", "64")
+        os.remove(out)
+        app.x("key", "Return")
+        gui.wait_bmp(out, 64, 64)  # Enter still runs Generate
+
+        # The About box and a message box.
+        app.click("about")
+        about = app.wait_window("^About$")
+        expect_identity(app, about, "the About box")
+        app.dismiss(about)
+        app.set_field("front", os.path.join(ctx.tmp, "missing_FR.tga"))
+        app.click("generate")
+        box = app.wait_window("^Error$")
+        expect_identity(app, box, "a message box")
+        app.dismiss(box)
+        quit_cleanly(app)
+
+
+def scenario_installed(ctx, display):
+    """An installed copy, run by a user who may not write its folder: Save To starts in
+    the user's current folder and the first Generate writes there."""
+    build = os.path.dirname(os.path.dirname(ctx.args.program))
+    prefix = os.path.join(ctx.tmp, "prefix")
+    gui.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
+    program = os.path.join(prefix, "bin", "lumivex")
+    user_folder = os.path.join(ctx.tmp, "work")
+    os.makedirs(user_folder)
+    run_as = ()
+    if os.geteuid() == 0:
+        runner = shutil.which("setpriv")
+        if not runner:
+            print("skipped: running as root without setpriv, no other user to run the copy as")
+            return
+        import pwd
+        try:
+            nobody = pwd.getpwnam("nobody")
+        except KeyError:
+            print("skipped: running as root and there is no user 'nobody'")
+            return
+        run_as = (runner, "--reuid=%d" % nobody.pw_uid, "--regid=%d" % nobody.pw_gid, "--clear-groups")
+        os.chmod(ctx.tmp, 0o755)
+        os.chown(user_folder, nobody.pw_uid, nobody.pw_gid)
+        ctx.probe = os.path.join(user_folder, "drawn-text.txt")
+    else:
+        os.chmod(os.path.join(prefix, "bin"), 0o555)
+    with ctx.running(display, program, cwd=user_folder, run_as=run_as,
+                     extra_env={"HOME": user_folder}) as app:
+        expected = os.path.join(user_folder, "Untitled.bmp")
+        save = app.read_field("save")
+        expect(save == expected, "Save To of a fresh start reads %r" % save)
+        set_faces(app, ctx.faces())
+        app.set_field("width", "64")
+        app.set_field("height", "64")
+        app.click("generate")
+        output_window(app, expected, 64, 64)
+        quit_cleanly(app)
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -492,6 +684,9 @@ SCENARIOS = {
     "png_and_jpeg": (scenario_png_and_jpeg, None),
     "no_gl_context": (scenario_no_gl_context, None),
     "sanitized": (scenario_sanitized, None),
+    "desktop_bare": (lambda ctx, display: scenario_desktop(ctx, display, False), None),
+    "desktop_openbox": (lambda ctx, display: scenario_desktop(ctx, display, True), None),
+    "installed": (scenario_installed, None),
 }
 
 
