@@ -194,12 +194,16 @@ int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, f
 {
     float d[3];
     if (!DirectionAt(map, x, y, d)) return 0;
-    for (int face = Top; face >= Back; --face) {
-        float s, t;
-        if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
-        if (s < overlap || s > 1.0f - overlap || t < overlap || t > 1.0f - overlap) continue;
-        FaceTextureToWorld(face, s, t, direction);
-        return 1;
-    }
+    // Where the scissor rectangles, which act on whole pixels, leave no face
+    // whose own square holds the point (pixels on the disc's diagonals), the
+    // last face drawn there shows it from its overlap strip, as in the GL.
+    for (int inSquare = 1; inSquare >= 0; --inSquare)
+        for (int face = Top; face >= Back; --face) {
+            float s, t;
+            if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
+            if (inSquare && (s < overlap || s > 1.0f - overlap || t < overlap || t > 1.0f - overlap)) continue;
+            FaceTextureToWorld(face, s, t, direction);
+            return 1;
+        }
     return 0;
 }
