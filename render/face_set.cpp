@@ -79,6 +79,18 @@ int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSiz
     return 1;
 }
 
+void AdoptFaceSet(ImageRecord faces[6])
+{
+    ReleaseFaceSet();
+    for (int face = 0; face < 6; ++face) {
+        faceImages[face] = faces[face];
+        faces[face] = ImageRecord{};
+    }
+    MarkStage(StageLoading);
+    PrepareFaces();
+    MarkStage(StagePreparing);
+}
+
 int RenderToFile(const char* outputPath)
 {
     UploadFaceTextures();

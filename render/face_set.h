@@ -17,6 +17,11 @@ extern int32_t glReady;            // 1 while the output surface's GL context ex
 // its path, or the empty-record message) in message.
 int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize);
 
+// Releases the previous set and takes faces (CubeFace order, each with its
+// pixels, as LoadImageFile leaves them) as the new one, prepared as
+// LoadFaceSet prepares its faces. The records in faces are left empty.
+void AdoptFaceSet(ImageRecord faces[6]);
+
 // Uploads the faces, captures one frame and writes it to outputPath.
 // Returns 1 when the file was written, 0 when nothing or not all was.
 int RenderToFile(const char* outputPath);

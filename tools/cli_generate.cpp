@@ -5,10 +5,12 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
 #include "render/cpu_output.h"
 #include "render/cube_environment.h"
+#include "render/equirect_environment.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
@@ -16,10 +18,13 @@
 #include "render/render_options.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_single_file.h"
 
 static const char* const usage =
     "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
-    "                             | --autoload FILE)\n"
+    "                             | --autoload FILE | --cubemap FILE.dds\n"
+    "                             | --cross FILE [--layout hcross|vcross|hstrip|vstrip]\n"
+    "                             | --equirect FILE)\n"
     "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
     "                            [--projection classic|mirror-ball|angular] [--samples N]\n"
     "                            [--threads N] [--renderer cpu|gl] [--timings]\n";
@@ -28,11 +33,22 @@ static void PrintHelp(void)
 {
     printf("%s\n", usage);
     printf(
-        "Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm)\n"
-        "and writes it as a 24-bit BMP file.\n\n"
+        "Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm, png,\n"
+        "jpg, jpeg) and writes it as a 24-bit BMP file, or PNG when OUT ends in .png.\n\n"
         "  --front F ... --bottom M  the six face files\n"
         "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
         "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
+        "  --cubemap FILE     a DDS cube map holding all six faces (uncompressed, DXT1, DXT3, DXT5;\n"
+        "                     the top mip level of each): +Z is Front, -Z Back, -X Left, +X Right,\n"
+        "                     +Y Top, -Y Bottom, as Direct3D sees them from the centre, none turned\n"
+        "  --cross FILE       one picture (any face format) of six square faces, its layout told by\n"
+        "                     its shape: hcross 4 x 3 (row 1: Left Front Right Back, Top above and\n"
+        "                     Bottom below Front), vcross 3 x 4 (Top; Left Front Right; Bottom; then\n"
+        "                     Back turned by 180 degrees), hstrip 6 x 1 or vstrip 1 x 6 (Right Left\n"
+        "                     Top Bottom Front Back, the Direct3D order, none turned)\n"
+        "  --layout L         names the layout of --cross instead of its shape\n"
+        "  --equirect FILE    an equirectangular panorama (2:1), sampled directly: its centre is\n"
+        "                     Front, its top edge straight up (CPU renderer only)\n"
         "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
         "                     (%d with --renderer gl, as in the desktop program)\n"
         "  --tessellation N   rings and sectors of the classic disc (default %d, at least %d, at most %d)\n"
@@ -130,6 +146,10 @@ struct GenerateArguments {
     int gl;  // --renderer gl
     SphereProjection projection;
     int32_t samples, threads;
+    const char* cubemap;  // single-file inputs, in place of the six faces
+    const char* cross;
+    const char* layout;
+    const char* equirect;
 };
 
 static const char* const faceOptions[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
@@ -173,6 +193,22 @@ static int CheckGlArguments(const GenerateArguments& args)
     return 0;
 }
 
+// One source of faces at a time: six files, a set, a cube map, a layout or
+// a panorama. 0 when that holds; otherwise the exit code already reported.
+static int CheckSources(const GenerateArguments& args)
+{
+    int faceCount = 0;
+    for (const char* face : args.faces) faceCount += face != nullptr;
+    int sources = (faceCount > 0) + (args.autoload != nullptr) + (args.cubemap != nullptr) +
+                  (args.cross != nullptr) + (args.equirect != nullptr);
+    if (sources > 1 && (args.cubemap || args.cross || args.equirect))
+        return WrongArguments("give one source: six faces, --autoload, --cubemap, --cross or --equirect", nullptr);
+    if (args.layout && !args.cross) return WrongArguments("--layout goes with --cross", nullptr);
+    if (args.equirect && args.gl)
+        return WrongArguments("--renderer gl draws six faces; a panorama is drawn by the CPU renderer", nullptr);
+    return 0;
+}
+
 // 0 when the arguments are understood; otherwise the exit code already reported.
 static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 {
@@ -206,11 +242,23 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         } else if (strcmp(option, "--tessellation") == 0) {
             if (!ReadInteger(value, strlen(value), &out->tessellation))
                 return WrongArguments("bad --tessellation:", value);
-        } else if (int code = ReadRenderOption(option, value, out))
+        } else if (strcmp(option, "--cubemap") == 0)
+            out->cubemap = value;
+        else if (strcmp(option, "--cross") == 0)
+            out->cross = value;
+        else if (strcmp(option, "--layout") == 0) {
+            if (CubeLayoutNamed(value) == CubeLayoutNone)
+                return WrongArguments("bad --layout (hcross, vcross, hstrip or vstrip):", value);
+            out->layout = value;
+        } else if (strcmp(option, "--equirect") == 0)
+            out->equirect = value;
+        else if (int code = ReadRenderOption(option, value, out))
             return code;
     }
+    if (int code = CheckSources(*out)) return code;
     int faceCount = 0;
     for (const char* face : out->faces) faceCount += face != nullptr;
+    if (out->cubemap || out->cross || out->equirect) return CheckGlArguments(*out);
     if (out->autoload && faceCount)
         return WrongArguments("--autoload replaces the six face options", nullptr);
     if (!out->autoload && faceCount != 6)
@@ -257,13 +305,44 @@ static int GenerateOnCpu(const GenerateArguments& args)
     return 0;
 }
 
+// The six named faces; 0 with the message of the first that failed.
+static int LoadFaces(char* message, size_t messageSize)
+{
+    const char* facePaths[6];
+    for (int face = 0; face < 6; ++face) facePaths[face] = job.facePaths[face];
+    return LoadFaceSet(facePaths, message, messageSize);
+}
+
+// A panorama drawn straight from its pixels; 0 when written.
+static int GeneratePanorama(const GenerateArguments& args)
+{
+    ImageRecord panorama = {};
+    if (!LoadPanorama(args.equirect, &panorama)) return 1;
+    MarkStage(StageLoading);
+    CpuRenderSettings settings = {job.width,       job.height,   job.options.tessellation, job.options.fillCorners,
+                                  args.projection, args.samples, args.threads};
+    Environment environment = EquirectEnvironment(&panorama);
+    char message[1024];
+    int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
+    ReleaseImage(&panorama);
+    if (!written) {
+        fprintf(stderr, "lumivex-cli: %s\n", message);
+        return 1;
+    }
+    return 0;
+}
+
 // Load, render, capture, write; 0 when the file was written.
 static int Generate(const GenerateArguments& args)
 {
     char message[1024];
-    const char* facePaths[6];
-    for (int face = 0; face < 6; ++face) facePaths[face] = job.facePaths[face];
-    if (!LoadFaceSet(facePaths, message, sizeof message)) {
+    if (args.equirect) return GeneratePanorama(args);
+    if (args.cubemap || args.cross) {
+        ImageRecord faces[6] = {};
+        if (!(args.cubemap ? LoadCubeMapFaces(args.cubemap, faces) : LoadLayoutFaces(args.cross, args.layout, faces)))
+            return 1;
+        AdoptFaceSet(faces);
+    } else if (!LoadFaces(message, sizeof message)) {
         size_t length = strlen(message);
         while (length && message[length - 1] == '\n') message[--length] = 0;
         fprintf(stderr, "lumivex-cli: %s\n", message);

@@ -83,6 +83,23 @@ inline Picture Direct3dFace(int stored, int n)
     return picture;
 }
 
+// The same cube as a w x 2w latitude-longitude panorama: the centre column
+// looks at Front (-z), longitude grows towards Right (+x), the top row looks
+// straight up.
+inline Picture Panorama(int height)
+{
+    int width = 2 * height;
+    Picture picture{width, height, Bytes((size_t)width * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double longitude = ((x + 0.5) / width - 0.5) * 2.0 * M_PI;
+            double latitude = (0.5 - (y + 0.5) / height) * M_PI;
+            PutDirection(picture.At(x, y), cos(latitude) * sin(longitude), sin(latitude),
+                         -cos(latitude) * cos(longitude));
+        }
+    return picture;
+}
+
 inline Picture FromRecord(const ImageRecord& record)
 {
     Picture picture;

@@ -1,0 +1,57 @@
+#include "tools/cli_single_file.h"
+
+#include <stdio.h>
+
+#include "image/cube_layout.h"
+#include "image/dds_cube_map.h"
+#include "image/load_failure.h"
+#include "image/load_image_file.h"
+#include "render/equirect_environment.h"
+
+int LoadCubeMapFaces(const char* path, ImageRecord faces[6])
+{
+    ClearLoadFailure();
+    const char* reason = "";
+    if (LoadDdsCubeMap(path, faces, &reason)) return 1;
+    fprintf(stderr, "lumivex-cli: cannot load %s as a cube map: %s\n", path, reason);
+    return 0;
+}
+
+static int LoadPicture(const char* path, ImageRecord* picture)
+{
+    ClearLoadFailure();
+    if (LoadImageFile(path, picture) && picture->pixels) return 1;
+    ReleaseImage(picture);
+    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, LoadFailureText(LastLoadFailure()));
+    return 0;
+}
+
+int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6])
+{
+    ImageRecord picture = {};
+    if (!LoadPicture(path, &picture)) return 0;
+    CubeLayout layout = layoutName ? CubeLayoutNamed(layoutName) : CubeLayoutOfSize(picture.width, picture.height);
+    int ok = 0;
+    if (layout == CubeLayoutNone)
+        fprintf(stderr,
+                "lumivex-cli: %s is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of "
+                "6 x 1 or 1 x 6 square faces\n",
+                path, (int)picture.width, (int)picture.height);
+    else if (!CubeLayoutFits(layout, picture.width, picture.height))
+        fprintf(stderr, "lumivex-cli: %s is %d x %d, which is not a %s layout of square faces\n", path,
+                (int)picture.width, (int)picture.height, CubeLayoutName(layout));
+    else if (!(ok = SplitCubeLayout(picture, layout, faces)))
+        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, LoadFailureText(LastLoadFailure()));
+    ReleaseImage(&picture);
+    return ok;
+}
+
+int LoadPanorama(const char* path, ImageRecord* panorama)
+{
+    if (!LoadPicture(path, panorama)) return 0;
+    if (IsEquirectSize(panorama->width, panorama->height)) return 1;
+    fprintf(stderr, "lumivex-cli: %s is %d x %d; an equirectangular panorama is twice as wide as high\n", path,
+            (int)panorama->width, (int)panorama->height);
+    ReleaseImage(panorama);
+    return 0;
+}

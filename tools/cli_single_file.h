@@ -1,0 +1,17 @@
+// lumivex-cli generate's single-file inputs: a DDS cube map, one picture of
+// a cross or a strip of faces, and an equirectangular panorama.
+#pragma once
+
+#include "image/image_record.h"
+
+// The six faces (CubeFace order) of a DDS cube map. 1 when loaded; 0 after
+// the cause was printed.
+int LoadCubeMapFaces(const char* path, ImageRecord faces[6]);
+
+// The six faces of a cross or strip picture, its layout named by layoutName
+// ("hcross", "vcross", "hstrip", "vstrip") or, when that is null, told by
+// its aspect ratio. 1 when loaded; 0 after the cause was printed.
+int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6]);
+
+// A 2:1 panorama. 1 when loaded; 0 after the cause was printed.
+int LoadPanorama(const char* path, ImageRecord* panorama);
