@@ -182,6 +182,36 @@ TEST(DdsCubeMap, TheTopLevelOfEachFaceInLumivexsOrderAndOrientation)
         }
 }
 
+// The fixture's faces are the 16 x 16 source picture with their channels in
+// six orders; as a plain face the file gives its first stored face (+X).
+TEST(DdsCubeMap, TheFixtureGivesSixFacesAndAsAFaceItsFirst)
+{
+    std::string fixture = loader_test::DataPath("dds/cube-rgb24.dds");
+    loader_test::Picture source = loader_test::ReadPpm(loader_test::DataPath("dds/source.ppm"));
+    ASSERT_EQ(source.width, 16);
+    ImageRecord faces[6] = {};
+    const char* reason = nullptr;
+    ASSERT_EQ(LoadDdsCubeMap(fixture.c_str(), faces, &reason), 1) << reason;
+    // Stored order +X, -X, +Y, -Y, +Z, -Z; each face's R, G, B taken from
+    // these channels of the source.
+    const int channels[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+    const CubeFace stored[6] = {Right, Left, Top, Bottom, Front, Back};
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "stored face " << k);
+        const ImageRecord& face = faces[stored[k]];
+        loader_test::ExpectLoadedRecord(face, 16, 16);
+        int wrong = 0;
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c) wrong += face.pixels[4 * i + c] != source.rgb[3 * i + channels[k][c]];
+        EXPECT_EQ(wrong, 0);
+    }
+    ImageRecord first = {};
+    ASSERT_EQ(LoadImageFile(fixture.c_str(), &first), 1);
+    EXPECT_TRUE(loader_test::PixelBytes(first) == loader_test::PixelBytes(faces[Right]));
+    ReleaseImage(&first);
+    ReleaseFaces(faces);
+}
+
 TEST(DdsCubeMap, RefusesWhatIsNoCompleteCubeMapWithItsReason)
 {
     Bytes whole = direction_cube::CubeMapDds(kSide, false, 2);

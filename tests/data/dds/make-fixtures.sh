@@ -32,3 +32,23 @@ for name in dxt5 dxt5-mips; do
   printf 'DXT3' | dd of="${name/dxt5/dxt3}.dds" bs=1 seek=84 conv=notrunc status=none
 done
 rm -f source-alpha.miff crop-alpha.miff
+# A cube map (ImageMagick writes none): six 16 x 16 faces of 24-bit pixels,
+# each source.ppm with its channels in another order, each followed by two
+# smaller mip levels, the header written here as Direct3D lays it out.
+python3 - <<'PY'
+import struct
+data = open("source.ppm", "rb").read()
+pixels = data[data.index(b"255\n") + 4:]
+header = bytearray(128)
+header[0:4] = b"DDS "
+struct.pack_into("<7I", header, 4, 124, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | 0x20000, 16, 16, 48, 0, 3)
+struct.pack_into("<8I", header, 76, 32, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0)
+struct.pack_into("<2I", header, 108, 0x1008 | 0x400000, 0xFE00)
+orders = [(2, 1, 0), (1, 2, 0), (0, 2, 1), (2, 0, 1), (1, 0, 2), (0, 1, 2)]
+body = bytearray()
+for order in orders:
+    for i in range(0, len(pixels), 3):
+        body += bytes(pixels[i + c] for c in order)  # stored B, G, R
+    body += bytes(8 * 8 * 3 + 4 * 4 * 3)
+open("cube-rgb24.dds", "wb").write(bytes(header) + bytes(body))
+PY
