@@ -267,8 +267,8 @@ TEST_F(CliGenerateTest, HelpListsEveryOption)
     for (const char* option :
          {"--front", "--back", "--left", "--right", "--top", "--bottom", "--autoload", "--size",
           "--tessellation", "--no-fill-corners", "-o", "--timings", "512x512", "150", "Untitled.bmp",
-          "--projection", "mirror-ball", "angular", "--samples", "--threads", "--renderer", "16384", "--cubemap", "--cross",
-          "--layout", "hcross", "vcross", "hstrip", "vstrip", "--equirect", "png", "jpeg"})
+          "--projection", "mirror-ball", "angular", "--samples", "--threads", "--renderer", "16384",
+          "--cubemap", "--cross", "--layout", "hcross", "vcross", "hstrip", "vstrip", "--equirect", "png", "jpeg"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
