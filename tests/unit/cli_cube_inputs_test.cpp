@@ -189,6 +189,41 @@ TEST_F(CliCubeInputs, APanoramaGivesTheSixFacesSphereMapWithinItsResampling)
     }
 }
 
+// A peer's panorama: Hugin's nona maps the six faces (90-degree rectilinear
+// views, Front at yaw 0, Right at yaw 90, Top at pitch 90) to an
+// equirectangular picture by its own conventions. Read with --equirect it
+// must give the six faces' sphere map as closely as our own panorama does.
+TEST_F(CliCubeInputs, AHuginPanoramaOfTheSixFacesGivesTheirSphereMap)
+{
+    if (access("/usr/bin/nona", X_OK) != 0 || access("/usr/bin/convert", X_OK) != 0)
+        GTEST_SKIP() << "skipped: Hugin's nona or ImageMagick is not installed";
+    std::string faces = WriteCube(kSide);
+    const char* views[6] = {"y180 p0", "y0 p0", "y-90 p0", "y90 p0", "y0 p-90", "y0 p90"};  // CubeFace order
+    std::string pto = "p f2 w512 h256 v360 n\"TIFF c:NONE\" R0 E0\nm i5\n";
+    for (int face = 0; face < 6; ++face) {
+        std::string tif = "face" + std::to_string(face) + ".tif";
+        ASSERT_EQ(system(("cd '" + dir + "' && /usr/bin/convert face" + std::to_string(face) + ".ppm -compress None " +
+                          tif).c_str()),
+                  0);
+        pto += "i w" + std::to_string(kSide) + " h" + std::to_string(kSide) + " f0 v90 " + views[face] + " r0 n\"" +
+               dir + "/" + tif + "\"\n";
+    }
+    Write("cube.pto", Bytes(pto.begin(), pto.end()));
+    ASSERT_EQ(system(("cd '" + dir + "' && nona -o hugin -m TIFF cube.pto >/dev/null 2>&1 && /usr/bin/convert hugin.tif "
+                      "-alpha off -depth 8 hugin.ppm")
+                         .c_str()),
+              0);
+    for (const char* setting : {"--size 256x256 --projection mirror-ball", "--size 256x256 --projection angular"}) {
+        SCOPED_TRACE(setting);
+        ASSERT_EQ(Generate(faces + setting + " -o faces.bmp").code, 0);
+        CliRun run = Generate(std::string("--equirect hugin.ppm ") + setting + " -o hugin.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        Difference d = Compare(Output("faces.bmp"), Output("hugin.bmp"));
+        EXPECT_LE(d.largest, 2) << "mean " << d.mean << ", within 1 level " << d.within1;
+        EXPECT_GE(d.within1, 0.999);
+    }
+}
+
 TEST_F(CliCubeInputs, InputsThatAreNoCubeAreRefusedWithTheirReason)
 {
     std::string faces = WriteCube(8);
