@@ -4,33 +4,34 @@
 
 #include "app/app_settings.h"
 #include "app/text_fields.h"
+#include "platform/path_separator.h"
 #include "platform/user_folders.h"
 
-// Appends piece and a "/" when both fit; a folder that cannot be stored whole
+// Appends piece and a separator when both fit; a folder that cannot be stored whole
 // is left as far as it got.
 static void AppendPiece(char* folder, const char* piece, size_t pieceLength)
 {
     size_t length = strlen(folder);
     if (length + pieceLength + 1 >= FIELD_SIZE) return;
     memcpy(folder + length, piece, pieceLength);
-    folder[length + pieceLength] = '/';
+    folder[length + pieceLength] = PATH_SEPARATOR;
     folder[length + pieceLength + 1] = 0;
 }
 
 void ProgramFolderOf(const char* programPath, char* folder)
 {
     memset(folder, 0, FIELD_SIZE);
-    if (programPath[0] == '/') folder[0] = '/';
-    // Empty pieces are skipped, as a tokenizer on "/" does; the last piece is
+    if (programPath[0] == PATH_SEPARATOR) folder[0] = PATH_SEPARATOR;
+    // Empty pieces are skipped, as a tokenizer on the separator does; the last piece is
     // the program's own file name and is dropped.
     const char* piece = programPath;
     for (;;) {
-        while (*piece == '/') ++piece;
+        while (*piece == PATH_SEPARATOR) ++piece;
         if (*piece == 0) break;
-        const char* end = strchr(piece, '/');
+        const char* end = strchr(piece, PATH_SEPARATOR);
         if (end == nullptr) break;
         const char* next = end;
-        while (*next == '/') ++next;
+        while (*next == PATH_SEPARATOR) ++next;
         if (*next == 0) break;
         AppendPiece(folder, piece, static_cast<size_t>(end - piece));
         piece = next;

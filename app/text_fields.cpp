@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/path_separator.h"
 #include "platform/win32_api.h"
 
 int StoreFieldText(char* field, const char* text)
@@ -15,8 +16,8 @@ int StoreFieldText(char* field, const char* text)
 void EndWithSlash(char* field)
 {
     size_t length = strlen(field);
-    if (length == 0 || field[length - 1] == '/' || length + 1 >= FIELD_SIZE) return;
-    field[length] = '/';
+    if (length == 0 || field[length - 1] == PATH_SEPARATOR || length + 1 >= FIELD_SIZE) return;
+    field[length] = PATH_SEPARATOR;
     field[length + 1] = 0;
 }
 
@@ -34,7 +35,7 @@ int StoreCurrentDir(char* field)
 int StorePickedFolder(char* field, const char* pickedPath)
 {
     if (StoreCurrentDir(field)) return 1;
-    const char* slash = pickedPath ? strrchr(pickedPath, '/') : nullptr;
+    const char* slash = pickedPath ? LastPathSeparator(pickedPath) : nullptr;
     if (slash == nullptr) return 0;
     size_t length = static_cast<size_t>(slash - pickedPath) + 1;
     if (length >= FIELD_SIZE) return 0;

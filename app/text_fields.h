@@ -6,9 +6,10 @@
 
 // Copies text into field when it fits with its terminating zero; 1 or 0.
 int StoreFieldText(char* field, const char* text);
-// Appends "/" unless the field is empty, already ends in one, or has no room.
+// Appends the path separator unless the field is empty, already ends in one,
+// or has no room.
 void EndWithSlash(char* field);
-// Stores the process's current directory in field, ending in "/" where it
+// Stores the process's current directory in field, ending in a separator where it
 // fits; keeps the old value and returns 0 when the directory does not fit.
 int StoreCurrentDir(char* field);
 // The folder a picker left the process in, after a pick of pickedPath: the

@@ -5,6 +5,10 @@
 
 #if defined(_WIN32)
 
+// windows.h does not bring the fixed-width integers the declarations beside
+// these calls use.
+#include <stddef.h>
+#include <stdint.h>
 #include <windows.h>
 #include <commdlg.h>
 #include <GL/gl.h>

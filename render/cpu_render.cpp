@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <atomic>
+#include <thread>
 
 #include "render/classic_map.h"
 
@@ -94,7 +94,9 @@ static void* DrawBands(void* argument)
 int32_t CpuRenderThreads(int32_t requested)
 {
     if (requested > 0) return requested < MaxCpuThreads ? requested : MaxCpuThreads;
-    long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    // The standard library asks the system (sysconf on Linux, the processor
+    // count on Windows); 0 means it could not tell.
+    long cores = (long)std::thread::hardware_concurrency();
     return cores < 1 ? 1 : (cores > MaxCpuThreads ? MaxCpuThreads : (int32_t)cores);
 }
 

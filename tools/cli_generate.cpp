@@ -8,6 +8,7 @@
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
+#include "platform/path_separator.h"
 #include "render/cpu_output.h"
 #include "render/cube_environment.h"
 #include "render/equirect_environment.h"
@@ -117,7 +118,7 @@ static int StorePath(char (&field)[256], const char* path)
 // --autoload: the six names composed from one file of the set, as Autoload does.
 static int Autoload(const char* file)
 {
-    const char* slash = strrchr(file, '/');
+    const char* slash = LastPathSeparator(file);
     const char* name = slash ? slash + 1 : file;
     char folder[1024];
     snprintf(folder, sizeof folder, "%.*s", (int)(name - file), file);

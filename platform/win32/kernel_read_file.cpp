@@ -1,47 +1,51 @@
-// ReadWholeFileBytes on Windows: only disk files are read, so a pipe or a
-// console named as an input is refused instead of waited on.
+// ReadWholeFileBytes on Windows. A folder, a device (CON, NUL, COM1) or a
+// pipe is refused by its type before a byte is read, so nothing waits on it.
 #include <stdlib.h>
 
 #include "platform/file_read.h"
 #include "platform/win32_api.h"
 
+static int ReadAll(HANDLE file, unsigned char* data, uint32_t size)
+{
+    uint32_t done = 0;
+    while (done < size) {
+        DWORD n = 0;
+        if (!ReadFile(file, data + done, size - done, &n, nullptr) || n == 0) return 0;  // or it shrank
+        done += n;
+    }
+    return 1;
+}
+
+static int ReadOpened(HANDLE file, unsigned char** data, uint32_t* size)
+{
+    if (GetFileType(file) != FILE_TYPE_DISK) return FileReadNotRegular;
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file, &length)) return FileReadFailed;
+    if (length.QuadPart < 0 || (uint64_t)length.QuadPart > UINT32_MAX) return FileReadTooLarge;
+    uint32_t bytesLength = (uint32_t)length.QuadPart;
+    unsigned char* bytes = static_cast<unsigned char*>(malloc(bytesLength ? bytesLength : 1));
+    if (!bytes) return FileReadNoMemory;
+    if (!ReadAll(file, bytes, bytesLength)) {
+        free(bytes);
+        return FileReadFailed;
+    }
+    *data = bytes;
+    *size = bytesLength;
+    return FileReadDone;
+}
+
 int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size)
 {
     *data = nullptr;
     *size = 0;
-    if (!path) return FileReadMissing;
+    if (!path || !*path) return FileReadMissing;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FileReadNotRegular;
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_ACCESS_DENIED && (GetFileAttributesA(path) & FILE_ATTRIBUTE_DIRECTORY)
-                   ? FileReadNotRegular
-                   : FileReadMissing;
-    int result = FileReadFailed;
-    LARGE_INTEGER length;
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        result = FileReadNotRegular;
-    } else if (!GetFileSizeEx(file, &length)) {
-        result = FileReadFailed;
-    } else if (length.QuadPart < 0 || (unsigned long long)length.QuadPart > UINT32_MAX) {
-        result = FileReadTooLarge;
-    } else {
-        DWORD total = (DWORD)length.QuadPart;
-        unsigned char* bytes = static_cast<unsigned char*>(malloc(total ? total : 1));
-        DWORD done = 0;
-        if (!bytes) result = FileReadNoMemory;
-        while (bytes && done < total) {
-            DWORD n = 0;
-            if (!ReadFile(file, bytes + done, total - done, &n, nullptr) || n == 0) break;
-            done += n;
-        }
-        if (bytes && done == total) {
-            *data = bytes;
-            *size = total;
-            result = FileReadDone;
-        } else {
-            free(bytes);
-        }
-    }
+    if (file == INVALID_HANDLE_VALUE) return FileReadMissing;
+    int result = ReadOpened(file, data, size);
     CloseHandle(file);
     return result;
 }

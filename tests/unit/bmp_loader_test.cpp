@@ -2,12 +2,14 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "image/bmp_loader.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
+#include "tests/unit/wine_deviations.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ using namespace loader_test;
 
 // Every lossless BMP fixture through the dispatch: the decoder, the platform
 // bitmap and the record conversion together (tests/data/bmp/make-fixtures.sh).
+// On Windows the decoder is the system's LoadImageA.
 TEST(BmpLoader, LoadsFilesWrittenByOtherToolsUpright)
 {
     struct Case {
@@ -32,13 +35,14 @@ TEST(BmpLoader, LoadsFilesWrittenByOtherToolsUpright)
         {"netpbm-info-8bit.bmp", "source.ppm"},    {"netpbm-core-24bit.bmp", "source.ppm"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        ImageRecord record = {};
-        ASSERT_EQ(LoadImageFile(DataPath(std::string("bmp/") + c.file).c_str(), &record), 1);
-        ExpectRecordShows(record, ReadPpm(DataPath(std::string("bmp/") + c.source)));
-        EXPECT_NE(record.bitmap, nullptr);  // the record owns the bitmap until released
-        ReleaseImage(&record);
-        EXPECT_EQ(record.bitmap, nullptr);
+        wine_deviations::Check((std::string("bmp/") + c.file).c_str(), [&] {
+            ImageRecord record = {};
+            ASSERT_EQ(LoadImageFile(DataPath(std::string("bmp/") + c.file).c_str(), &record), 1);
+            ExpectRecordShows(record, ReadPpm(DataPath(std::string("bmp/") + c.source)));
+            EXPECT_NE(record.bitmap, nullptr);  // the record owns the bitmap until released
+            ReleaseImage(&record);
+            EXPECT_EQ(record.bitmap, nullptr);
+        });
     }
 }
 
@@ -64,23 +68,27 @@ TEST(BmpLoader, RowsPaddingAndOrder)
     // Bottom row first in the file: blue, green, red per pixel.
     const std::vector<uint8_t> bottomUp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xEE, 0xEE, 0xEE,
                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 0xEE, 0xEE, 0xEE};
-    std::vector<uint8_t> topDown(bottomUp.begin() + 12, bottomUp.end());
-    topDown.insert(topDown.end(), bottomUp.begin(), bottomUp.begin() + 12);
+    // The same rows in the other order (copied into place: GCC 12 warns
+    // wrongly about a vector insert here).
+    std::vector<uint8_t> topDown(bottomUp.size());
+    std::copy(bottomUp.begin() + 12, bottomUp.end(), topDown.begin());
+    std::copy(bottomUp.begin(), bottomUp.begin() + 12, topDown.begin() + 12);
     const std::vector<uint8_t> want = {13, 12, 11, 255, 16, 15, 14, 255, 19, 18, 17, 255,
                                        3,  2,  1,  255, 6,  5,  4,  255, 9,  8,  7,  255};
     for (int32_t height : {2, -2}) {
-        SCOPED_TRACE(height);
-        ImageRecord record = {};
-        TempFile file("bmp_rows.bmp");
-        ASSERT_EQ(LoadImageFile(file.Write(Bmp24(height, height > 0 ? bottomUp : topDown)), &record), 1);
-        EXPECT_EQ(record.width, 3);
-        EXPECT_EQ(record.height, 2);
-        EXPECT_EQ(record.stride, 12);
-        EXPECT_EQ(record.byteSize, 24u);
-        EXPECT_EQ(record.bitsPerPixel, 32);
-        EXPECT_EQ(record.bottomUp, 0);
-        EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + record.byteSize), want);
-        ReleaseImage(&record);
+        wine_deviations::Check(height > 0 ? "bmp/bottom-up-24bit" : "bmp/top-down-24bit", [&] {
+            ImageRecord record = {};
+            TempFile file("bmp_rows.bmp");
+            ASSERT_EQ(LoadImageFile(file.Write(Bmp24(height, height > 0 ? bottomUp : topDown)), &record), 1);
+            EXPECT_EQ(record.width, 3);
+            EXPECT_EQ(record.height, 2);
+            EXPECT_EQ(record.stride, 12);
+            EXPECT_EQ(record.byteSize, 24u);
+            EXPECT_EQ(record.bitsPerPixel, 32);
+            EXPECT_EQ(record.bottomUp, 0);
+            EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + record.byteSize), want);
+            ReleaseImage(&record);
+        });
     }
 }
 
@@ -167,6 +175,9 @@ TEST(BmpLoader, AFailedCopyGivesNoBitmap)
     DeleteObject(wide);  // still ours: a selected bitmap cannot be deleted
 }
 
+// The Linux back-end's LoadImageA: on Windows the call is the system's own,
+// which the fixtures above exercise.
+#if !defined(_WIN32)
 TEST(LoadImageA, ServesOnlyBitmapsFromFiles)
 {
     std::string path = DataPath("bmp/im-info-8bit.bmp");
@@ -186,5 +197,6 @@ TEST(LoadImageA, ServesOnlyBitmapsFromFiles)
     EXPECT_NE(description.bmBits, nullptr);
     EXPECT_TRUE(DeleteObject(bitmap));
 }
+#endif
 
 }  // namespace

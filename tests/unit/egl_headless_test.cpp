@@ -6,6 +6,7 @@
 
 #include "platform/headless_gl.h"
 #include "render/output_context.h"
+#include "tests/unit/wine_deviations.h"
 
 namespace {
 
@@ -155,7 +156,10 @@ TEST(HeadlessGl, ContextsFollowWglRules)
     EXPECT_FALSE(SwapBuffers(memory));
     EXPECT_TRUE(wglMakeCurrent(gl.dc, gl.context));
     EXPECT_FALSE(wglMakeCurrent(memory, gl.context)) << "no GL on a memory DC";
-    EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "a failed switch leaves nothing current";
+    wine_deviations::Check("wgl/failed-switch-releases", [] {
+        EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "a failed switch leaves nothing current";
+    });
+    wglMakeCurrent(nullptr, nullptr);
     EXPECT_FALSE(wglMakeCurrent(memory, reinterpret_cast<HGLRC>(memory)));
     EXPECT_FALSE(wglDeleteContext(reinterpret_cast<HGLRC>(memory)));
     DeleteDC(memory);
@@ -169,7 +173,12 @@ TEST(HeadlessGl, DeletingTheDcUnderTheCurrentContextReleasesIt)
     DeleteHeadlessDC(gl.dc);
     gl.dc = nullptr;
     EXPECT_EQ(glGetString(GL_VERSION), nullptr) << "no context left current on a dead surface";
+#if defined(_WIN32)
+    // Windows refuses to release when nothing is current (ERROR_INVALID_HANDLE).
+    EXPECT_FALSE(wglMakeCurrent(nullptr, nullptr));
+#else
     EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+#endif
     EXPECT_EQ(ResizeHeadlessDC(nullptr, 8, 8), 0);
 }
 

@@ -88,11 +88,14 @@ TEST(FileBuffer, ReadWholeFileTakesFilesAndRefusesTheRest)
     EXPECT_EQ(buffer.position, 0u);
     EXPECT_EQ(buffer.ReadBytes(1), nullptr);
 
-    // A folder opens on Linux but has no bytes to give.
+    // A folder opens on Linux but has no bytes to give; on Windows it does not
+    // open at all, which leaves the buffer as it was.
     TempFile folder("folder.tga");
-    ASSERT_EQ(mkdir(folder.path.c_str(), 0700), 0);
+    ASSERT_EQ(scratch::MakeFolder(folder.path), 0);
     EXPECT_EQ(buffer.ReadWholeFile(folder.path.c_str()), 0);
+#if !defined(_WIN32)
     EXPECT_EQ(buffer.data, nullptr);
+#endif
     EXPECT_EQ(buffer.size, 0u);
     rmdir(folder.path.c_str());
 

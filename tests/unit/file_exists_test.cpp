@@ -3,17 +3,18 @@
 #include <unistd.h>
 
 #include "image/file_exists.h"
+#include "tests/unit/scratch_folder.h"
 
 namespace {
 
 TEST(FileExists, OnlyFilesThatCanBeOpened)
 {
-    char self[PATH_MAX] = {0};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    EXPECT_EQ(1, FileExists(self));
+    std::string self = scratch::ProgramPath();
+    ASSERT_FALSE(self.empty());
+    EXPECT_EQ(1, FileExists(self.c_str()));
     EXPECT_EQ(0, FileExists(nullptr));
-    EXPECT_EQ(0, FileExists("/no/such/lumivex/file"));
-    EXPECT_EQ(0, FileExists("/tmp")) << "a folder is no file";
+    EXPECT_EQ(0, FileExists(scratch::Native("/no/such/lumivex/file").c_str()));
+    EXPECT_EQ(0, FileExists(scratch::TempRoot().c_str())) << "a folder is no file";
 }
 
 }  // namespace

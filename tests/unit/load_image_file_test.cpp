@@ -37,7 +37,7 @@ TEST(LoadImageFile, PicksTheLoaderByEverythingAfterTheFirstDotIgnoringCase)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFile folder("dispatch");
-        ASSERT_EQ(mkdir(folder.path.c_str(), 0700), 0);
+        ASSERT_EQ(scratch::MakeFolder(folder.path), 0);
         std::string path = folder.path + "/" + c.name;
         TempFile::WriteAt(path, kPgm);
         ImageRecord image = MarkedRecord();
@@ -58,7 +58,7 @@ TEST(LoadImageFile, PicksTheLoaderByEverythingAfterTheFirstDotIgnoringCase)
 TEST(LoadImageFile, LooksForTheDotInTheFileNameOnly)
 {
     TempFile folder("img.pgm");
-    ASSERT_EQ(mkdir(folder.path.c_str(), 0700), 0);
+    ASSERT_EQ(scratch::MakeFolder(folder.path), 0);
     std::string plain = folder.path + "/face";
     TempFile::WriteAt(plain, kPgm);
     ImageRecord image = MarkedRecord();
@@ -68,12 +68,21 @@ TEST(LoadImageFile, LooksForTheDotInTheFileNameOnly)
     rmdir(folder.path.c_str());
 
     // "\" separates too: the name is "face.PGM", while the file is opened by
-    // the whole path, which on Linux names one file with a "\" in it.
+    // the whole path, which on Linux names one file with a "\" in it and on
+    // Windows the file face.PGM in a folder ending in "dir.tga".
     TempFile named("dir.tga\\face.PGM");
+#if defined(_WIN32)
+    const std::string namedFolder = named.path.substr(0, named.path.rfind('\\'));
+    ASSERT_EQ(scratch::MakeFolder(namedFolder), 0);
+#endif
     TempFile::WriteAt(named.path, kPgm);
     EXPECT_EQ(LoadImageFile(named.path.c_str(), &image), 1);
     ExpectLoadedRecord(image, 2, 1);
     ReleaseImage(&image);
+#if defined(_WIN32)
+    unlink(named.path.c_str());
+    rmdir(namedFolder.c_str());
+#endif
 }
 
 TEST(LoadImageFile, RefusesEmptyAndSeparatorOnlyPaths)

@@ -15,6 +15,8 @@
 
 #include "image/image_record.h"
 #include "image/load_image_file.h"
+#include "platform/win32_api.h"
+#include "tests/unit/scratch_folder.h"
 
 namespace loader_test {
 
@@ -69,8 +71,7 @@ struct TempFile {
     explicit TempFile(const std::string& name)
     {
         static int serial = 0;
-        const char* folder = getenv("TMPDIR");
-        path = std::string(folder && folder[0] ? folder : "/tmp") + "/lumivex-" + std::to_string(getpid()) + "-" +
+        path = scratch::TempRoot() + PATH_SEPARATOR_TEXT + "lumivex-" + std::to_string(getpid()) + "-" +
                std::to_string(serial++) + "-" + name;
     }
     ~TempFile() { unlink(path.c_str()); }
@@ -97,16 +98,21 @@ struct TempFile {
     }
 };
 
-// Entries of /proc/self/fd: the same before and after a load means the
-// load closed everything it opened.
+// Entries of /proc/self/fd (on Windows the process's handle count): the same
+// before and after a load means the load closed everything it opened.
 inline int OpenFileCount()
 {
+#if defined(_WIN32)
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? (int)count : -1;
+#else
     DIR* folder = opendir("/proc/self/fd");
     if (!folder) return -1;
     int count = 0;
     while (readdir(folder)) ++count;
     closedir(folder);
     return count;
+#endif
 }
 
 // ---- Building file bytes ----------------------------------------------------

@@ -18,6 +18,7 @@
 #include "image/face_set_names.h"
 #include "render/render_options.h"
 #include "render/render_pass.h"
+#include "tests/unit/scratch_folder.h"
 #include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
 
@@ -44,9 +45,8 @@ protected:
     static void SetUpTestSuite()
     {
         renderOptions = &options;
-        char folder[] = "/tmp/lumivex-sphere-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        directory = folder;
+        directory = scratch::NewFolder("lumivex-sphere");
+        ASSERT_FALSE(directory.empty());
         SetFaces(64, 64);
         char message[256];
         ASSERT_EQ(OpenHeadlessOutput(64, 64, message, sizeof message), 1) << message;

@@ -10,8 +10,14 @@
 #include "app/app_settings.h"
 #include "app/startup_dir.h"
 #include "app/text_fields.h"
+#include "platform/path_separator.h"
+#include "tests/unit/scratch_folder.h"
 
 namespace {
+
+// The cases are written with "/"; on Windows each becomes a backslash, the
+// separator the program composes folders with there.
+using scratch::Native;
 
 struct FolderCase {
     const char* programPath;
@@ -28,12 +34,16 @@ TEST(StartupDir, FolderOfProgramPath)
         {"/opt/app/", "/opt/", "a trailing slash ends in an empty piece, skipped"},
         {"lumivex", "", "no folder at all"},
         {"build/bin/lumivex", "build/bin/", "a relative path stays relative"},
+#if defined(_WIN32)
+        {"C:/lumivex.exe", "C:/", "a program at the root of a drive"},
+        {"C:/Program Files/Lumivex/lumivex.exe", "C:/Program Files/Lumivex/", "a folder with a space"},
+#endif
     };
     for (const FolderCase& c : cases) {
         char folder[FIELD_SIZE];
         memset(folder, 'x', sizeof folder);
-        ProgramFolderOf(c.programPath, folder);
-        EXPECT_STREQ(c.folder, folder) << c.why;
+        ProgramFolderOf(Native(c.programPath).c_str(), folder);
+        EXPECT_EQ(Native(c.folder), std::string(folder)) << c.why;
     }
 }
 
@@ -41,17 +51,23 @@ TEST(StartupDir, FallsBackToCurrentDirectoryWithOneSlash)
 {
     char saved[PATH_MAX];
     ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
-    const char* directories[][2] = {{"/", "/"}, {"/tmp", "/tmp/"}};
+#if defined(_WIN32)
+    // A drive root already ends in its backslash: no second one is added.
+    const std::string temp = scratch::TempRoot();
+    const std::string directories[][2] = {{"C:\\", "C:\\"}, {temp, temp + "\\"}};
+#else
+    const std::string directories[][2] = {{"/", "/"}, {"/tmp", "/tmp/"}};
+#endif
     for (auto& d : directories) {
-        ASSERT_EQ(0, chdir(d[0]));
+        ASSERT_EQ(0, chdir(d[0].c_str()));
         char folder[FIELD_SIZE];
         StartupDirFrom("", 0, folder);
-        EXPECT_STREQ(d[1], folder);
+        EXPECT_EQ(d[1], std::string(folder));
         // A path that filled the whole buffer may be cut, so it is not used either.
         std::string full(FIELD_SIZE - 1, 'a');
-        full[0] = '/';
+        full[0] = PATH_SEPARATOR;
         StartupDirFrom(full.c_str(), FIELD_SIZE, folder);
-        EXPECT_STREQ(d[1], folder);
+        EXPECT_EQ(d[1], std::string(folder));
     }
     ASSERT_EQ(0, chdir(saved));
 }
@@ -59,10 +75,9 @@ TEST(StartupDir, FallsBackToCurrentDirectoryWithOneSlash)
 TEST(StartupDir, InitUsesThisProgramsFolder)
 {
     InitStartupDir();
-    char self[PATH_MAX] = {0};
-    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-    std::string expected(self);
-    expected.erase(expected.rfind('/') + 1);
+    std::string expected = scratch::ProgramPath();
+    ASSERT_FALSE(expected.empty());
+    expected.erase(expected.rfind(PATH_SEPARATOR) + 1);
     EXPECT_EQ(expected, std::string(startupDir));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/text_fields.h"
+#include "tests/unit/scratch_folder.h"
 
 namespace {
 
@@ -21,16 +22,20 @@ TEST(TextFields, RefuseWhatDoesNotFit)
     // No room left for the slash: the folder is kept as it is.
     EndWithSlash(field);
     EXPECT_EQ(longest, std::string(field));
-    StoreFieldText(field, "/home/me");
+    // The folder ends in the platform's separator ("\\" on Windows).
+    using scratch::Native;
+    StoreFieldText(field, Native("/home/me").c_str());
     EndWithSlash(field);
-    EXPECT_STREQ("/home/me/", field);
+    EXPECT_EQ(Native("/home/me/"), std::string(field));
     EndWithSlash(field);
-    EXPECT_STREQ("/home/me/", field);
+    EXPECT_EQ(Native("/home/me/"), std::string(field));
     field[0] = 0;
     EndWithSlash(field);
     EXPECT_STREQ("", field);
 }
 
+// Symbolic links to folders are a POSIX matter: Linux only.
+#if !defined(_WIN32)
 TEST(TextFields, PickedFolderThroughALinkIntoADeepFolder)
 {
     char saved[PATH_MAX];
@@ -55,5 +60,6 @@ TEST(TextFields, PickedFolderThroughALinkIntoADeepFolder)
     std::string remove = std::string("rm -rf ") + base;
     ASSERT_EQ(0, system(remove.c_str()));
 }
+#endif
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include "image/face_set_names.h"
+#include "platform/path_separator.h"
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
     char paths[6][256];
     const char* facePaths[6];
     for (int face = 0; face < 6; ++face) facePaths[face] = paths[face];
-    const char* slash = strrchr(argv[1], '/');
+    const char* slash = LastPathSeparator(argv[1]);
     const char* name = slash ? slash + 1 : argv[1];
     char folder[256];
     snprintf(folder, sizeof folder, "%.*s", (int)(name - argv[1]), argv[1]);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_separator.h"
+
 namespace {
 
 const int faceSize = 256;
@@ -194,7 +196,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string folder = argv[1];
-    if (folder.back() != '/') folder += '/';
+    if (folder.back() != PATH_SEPARATOR && folder.back() != '/') folder += PATH_SEPARATOR;
     for (const FaceDesign& face : faces) {
         Canvas canvas;
         DrawFace(canvas, face);

@@ -1,0 +1,118 @@
+// WriteWholeFile on Windows: a temporary file created new beside the target,
+// every write checked, flushed to disk, then moved over the target in one
+// step. MoveFileEx is used rather than ReplaceFile: ReplaceFile can fail half
+// way and leave neither file under the target's name.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/atomic_file.h"
+#include "platform/win32_api.h"
+
+static int WriteAll(HANDLE file, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD chunk = size > 0x40000000u ? 0x40000000u : (DWORD)size;
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, chunk, &written, nullptr) || written == 0) return 0;
+        bytes += written;
+        size -= written;
+    }
+    return 1;
+}
+
+static int WriteParts(HANDLE file, const FilePart* parts, int partCount)
+{
+    for (int i = 0; i < partCount; i++)
+        if (parts[i].size && (!parts[i].data || !WriteAll(file, parts[i].data, parts[i].size))) return 0;
+    return 1;
+}
+
+// A name in the target's folder nobody else holds: CREATE_NEW never opens a
+// file that is already there.
+static HANDLE OpenTemporary(const char* target, char** name)
+{
+    const char* slash = strrchr(target, '\\');
+    const char* other = strrchr(target, '/');
+    if (other && (!slash || other > slash)) slash = other;
+    if (!slash && target[0] && target[1] == ':') slash = target + 1;  // "C:name"
+    size_t folderLength = slash ? (size_t)(slash - target) + 1 : 0;
+    size_t size = folderLength + 40;
+    *name = static_cast<char*>(malloc(size));
+    if (!*name) return INVALID_HANDLE_VALUE;
+    static unsigned counter;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        unsigned tag = (unsigned)now.LowPart ^ ((unsigned)GetCurrentProcessId() << 12) ^
+                       (++counter * 2654435761u);
+        snprintf(*name, size, "%.*s.lumivex-%08x.tmp", (int)folderLength, target, tag);
+        HANDLE file = CreateFileA(*name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                  nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+static int WriteReplacing(const char* target, const FilePart* parts, int partCount)
+{
+    char* name = nullptr;
+    HANDLE file = OpenTemporary(target, &name);
+    if (file == INVALID_HANDLE_VALUE) {
+        free(name);
+        return 0;
+    }
+    int ok = WriteParts(file, parts, partCount);
+    if (ok && !FlushFileBuffers(file)) ok = 0;
+    if (!CloseHandle(file)) ok = 0;
+    if (ok && !MoveFileExA(name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = 0;
+    if (!ok) DeleteFileA(name);
+    free(name);
+    return ok;
+}
+
+// Devices (NUL, COM1) and pipes cannot be replaced; they are written as they are.
+static int WriteInPlace(const char* target, const FilePart* parts, int partCount)
+{
+    HANDLE file = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    int ok = WriteParts(file, parts, partCount);
+    if (!CloseHandle(file)) ok = 0;
+    return ok;
+}
+
+// What the path names: 0 nothing yet, 1 a file on disk, 2 a device or pipe,
+// -1 a folder, a read-only file or something that cannot be told.
+static int TargetKind(const char* target)
+{
+    DWORD attributes = GetFileAttributesA(target);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return 0;
+        // Devices answer no attributes on some versions; opening tells.
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return -1;
+    }
+    HANDLE probe = CreateFileA(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return -1;
+    DWORD type = GetFileType(probe);
+    CloseHandle(probe);
+    if (type != FILE_TYPE_DISK) return 2;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return -1;
+    return 1;
+}
+
+int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
+{
+    if (!path || !*path || partCount < 0 || (partCount && !parts)) return 0;
+    switch (TargetKind(path)) {
+    case 0:
+    case 1: return WriteReplacing(path, parts, partCount);
+    case 2: return WriteInPlace(path, parts, partCount);
+    default: return 0;
+    }
+}

@@ -1,0 +1,20 @@
+# The unit tests that stay on Linux, each with the reason. Every other test
+# runs on both platforms.
+set(LUMIVEX_LINUX_ONLY_UNIT_TESTS)
+macro(linux_only file why)
+  list(APPEND LUMIVEX_LINUX_ONLY_UNIT_TESTS unit/${file})
+endmacro()
+
+linux_only(bmp_decode_test.cpp
+  "the Linux back-end's own BMP decoder; on Windows the system's LoadImageA decodes (bmp_loader_test.cpp)")
+linux_only(gdi_bitmap_test.cpp "the Linux back-end's GDI objects; on Windows GDI is the system's")
+linux_only(kernel_files_test.cpp "the Linux back-end's kernel calls; on Windows they are the system's")
+linux_only(bmp_writer_posix_test.cpp
+  "file modes, symbolic links, rlimit, fork, setuid and /dev/full are POSIX (atomic_file_win32_test.cpp has the Windows cases)")
+linux_only(cli_decode_test.cpp
+  "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
+linux_only(cli_generate_test.cpp
+  "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
+linux_only(png_loader_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
+linux_only(png_writer_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
+linux_only(jpeg_loader_test.cpp "the Windows build has no libjpeg-turbo yet: JPEG is reported unsupported there")
