@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""lumivex.exe end to end under Wine and Xvfb, driven by xdotool: the dialog
+opens with its caption; the six sample paths and Save To are typed; Generate
+writes the BMP named in Save To, matching lumivex-cli.exe within one level;
+the preview window has the caption "<path> - 512 x 512" and a client area of
+exactly 512 x 512; an output one pixel wider than the screen gives the
+Warning; Quit ends the program with 0. Screenshots go to OUT_DIR.
+
+    desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+
+from windows_common import max_difference, run, windows_path
+
+build, source, out = (os.path.abspath(p) for p in sys.argv[1:4])
+os.makedirs(out, exist_ok=True)
+program = os.path.join(build, "bin", "lumivex.exe")
+cli = os.path.join(build, "bin", "lumivex-cli.exe")
+samples = os.path.join(source, "samples")
+CAPTION = "Lumivex Generator v1.0 - www.lumivex.example"
+results = []
+
+
+def step(what, ok, detail=""):
+    results.append((what, ok))
+    print(f"{'PASS' if ok else 'FAIL'}: {what}{' (' + detail + ')' if detail else ''}", flush=True)
+    return ok
+
+
+def xdotool(*args):
+    done = subprocess.run(["xdotool", *args], capture_output=True, text=True)
+    return done.stdout.strip()
+
+
+def wait_for(check, seconds=30):
+    """Polls check until it gives something true or the time is up."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
+
+
+def window_named(pattern, old=()):
+    found = [w for w in xdotool("search", "--name", pattern).splitlines() if w not in old]
+    return found[0] if found else None
+
+
+def shot(name):
+    path = os.path.join(out, name)
+    subprocess.run(f"xwd -root -silent | convert xwd:- '{path}'", shell=True, check=False)
+    return path
+
+
+def keys(window, *names):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "--delay", "20", *names)
+
+
+def type_text(window, text):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("type", "--delay", "4", text)
+
+
+def start():
+    pattern = "^" + re.escape(CAPTION) + "$"
+    earlier = xdotool("search", "--name", pattern).splitlines()  # a dialog left by a failed run
+    process = subprocess.Popen(["wine", program], cwd=out, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    dialog = wait_for(lambda: window_named(pattern, earlier))
+    return process, dialog
+
+
+def client_size(window):
+    """Wine puts a GL window's client area into an X child window of its size."""
+    tree = subprocess.run(["xwininfo", "-children", "-id", window], capture_output=True, text=True).stdout
+    sizes = re.findall(r"\)\s+(\d+)x(\d+)\+", tree)
+    return tuple(int(v) for v in sizes[0]) if sizes else None
+
+
+def geometry(window):
+    info = xdotool("getwindowgeometry", "--shell", window)
+    return dict(line.split("=") for line in info.splitlines())
+
+
+def click_quit(dialog):
+    """Clicks the Quit button, found from the template (200, 30, 50 x 14 in a
+    257 x 215 dialog, in dialog units) and the window's size: Wine draws a
+    3 pixel frame and a 19 pixel caption around the client area. While the
+    preview runs, its loop dispatches the dialog's keys without the dialog
+    manager (as on Windows), so Escape would not reach Quit."""
+    g = geometry(dialog)
+    width, height = int(g["WIDTH"]) - 6, int(g["HEIGHT"]) - 6 - 19
+    x = 3 + round((200 + 25) * width / 257)
+    y = 3 + 19 + round((30 + 7) * height / 215)
+    xdotool("mousemove", "--window", dialog, str(x), str(y))
+    xdotool("click", "1")
+
+
+def quit_program(process, dialog, what):
+    click_quit(dialog)
+    try:
+        code = process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        shot("quit-timeout.png")
+        process.kill()
+        code = None
+    step(what, code == 0, f"exit code {code}")
+
+
+def generate_run():
+    process, dialog = start()
+    if not step("the dialog opens with its caption", dialog is not None, CAPTION):
+        process.kill()
+        return
+    shot("dialog.png")
+    saved = os.path.join(out, "out.bmp")
+    if os.path.exists(saved):
+        os.remove(saved)
+    # From Generate, which has the focus: Quit, Autoload, About, width,
+    # tessellation, height, Fill corners, then Save To; each face is two
+    # stops on (its "..." button between).
+    keys(dialog, *["Tab"] * 8)
+    type_text(dialog, windows_path(saved))
+    for tag in ("FR", "BK", "LT", "RT", "TP", "BT"):
+        keys(dialog, "Tab", "Tab")
+        type_text(dialog, windows_path(os.path.join(samples, f"sky_{tag}.tga")))
+    shot("typed.png")
+    keys(dialog, "Return")  # the default button, Generate
+    title = f"{windows_path(saved)} - 512 x 512"
+    preview = wait_for(lambda: window_named("^" + re.escape(title) + "$"))
+    step("the preview window has the caption \"<path> - 512 x 512\"", preview is not None, title)
+    written = wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 54 + 512 * 512 * 3)
+    stray = [n for n in os.listdir(out) if n.endswith(".tmp")]
+    step("Generate writes the BMP named in Save To", bool(written) and not stray, saved)
+    if preview:
+        size = client_size(preview)
+        step("the preview's client area is exactly 512 x 512", size == (512, 512), f"{size}")
+        shot("preview.png")
+    reference = os.path.join(out, "cli-gl-512.bmp")
+    faces = []
+    for option, tag in (("--front", "FR"), ("--back", "BK"), ("--left", "LT"), ("--right", "RT"),
+                        ("--top", "TP"), ("--bottom", "BT")):
+        faces += [option, f"sky_{tag}.tga"]
+    code, _, err = run(["wine", cli, "generate", *faces, "--renderer", "gl", "-o", reference], samples)
+    found = max_difference(saved, reference) if written and code == 0 else None
+    step("the file matches lumivex-cli.exe within one level", found is not None and found[0] <= 1,
+         f"largest difference {found[0]}, {found[1]} bytes" if found else err.strip())
+    quit_program(process, dialog, "Quit with the preview open exits 0")
+
+
+def warning_run():
+    dimensions = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
+    screen_width = int(re.search(r"dimensions:\s+(\d+)x", dimensions).group(1))
+    process, dialog = start()
+    if not dialog:
+        step("the dialog opens again", False)
+        process.kill()
+        return
+    keys(dialog, *["Tab"] * 4)  # the width field
+    type_text(dialog, str(screen_width + 1))
+    keys(dialog, "Return")
+    warning = wait_for(lambda: window_named("^Warning$"), 20)
+    step("an output one pixel wider than the screen gives the Warning", warning is not None,
+         f"width {screen_width + 1} on a {screen_width} pixel wide screen")
+    if warning:
+        shot("display-warning.png")
+        keys(warning, "Return")
+        wait_for(lambda: window_named("^Warning$") is None, 20)
+    step("no preview opens after the Warning", window_named(" - 512 x 512$") is None
+         and window_named(r" - \d+ x \d+$") is None)
+    quit_program(process, dialog, "Quit exits 0")
+
+
+generate_run()
+warning_run()
+failed = [what for what, ok in results if not ok]
+print(f"{len(results) - len(failed)} of {len(results)} steps passed")
+sys.exit(1 if failed else 0)
