@@ -51,19 +51,43 @@ def window_named(pattern, old=()):
     return found[0] if found else None
 
 
-def shot(name):
+def painted(window):
+    """True once the window shows more than black: Wine maps a window before
+    it paints it."""
+    mean = subprocess.run(f"xwd -silent -id {window} | convert xwd:- -format '%[fx:mean]' info:",
+                          shell=True, capture_output=True, text=True).stdout.strip()
+    try:
+        return float(mean) > 0.02
+    except ValueError:
+        return False
+
+
+def shot(name, window=None):
+    """The whole screen, or one window by itself: a window Wine gives its own
+    visual (the message box) shows black in a capture of the root."""
+    if window:
+        wait_for(lambda: painted(window), 10)
     path = os.path.join(out, name)
-    subprocess.run(f"xwd -root -silent | convert xwd:- '{path}'", shell=True, check=False)
+    source = f"-id {window}" if window else "-root"
+    subprocess.run(f"xwd -silent {source} | convert xwd:- '{path}'", shell=True, check=False)
     return path
 
 
+def focus(window):
+    """Gives the window the keyboard and waits until the server says it has it."""
+    def focused():
+        xdotool("windowfocus", "--sync", window)
+        return xdotool("getwindowfocus") == window
+    return wait_for(focused, 10)
+
+
 def keys(window, *names):
-    xdotool("windowfocus", "--sync", window)
+    focus(window)
     xdotool("key", "--delay", "20", *names)
 
 
 def type_text(window, text):
-    xdotool("windowfocus", "--sync", window)
+    focus(window)
     xdotool("type", "--delay", "4", text)
 
 
@@ -73,6 +97,8 @@ def start():
     process = subprocess.Popen(["wine", program], cwd=out, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     dialog = wait_for(lambda: window_named(pattern, earlier))
+    if dialog:
+        wait_for(lambda: painted(dialog), 20)  # mapped and drawn: ready for keys
     return process, dialog
 
 
@@ -118,7 +144,7 @@ def generate_run():
     if not step("the dialog opens with its caption", dialog is not None, CAPTION):
         process.kill()
         return
-    shot("dialog.png")
+    shot("dialog.png", dialog)
     saved = os.path.join(out, "out.bmp")
     if os.path.exists(saved):
         os.remove(saved)
@@ -130,7 +156,7 @@ def generate_run():
     for tag in ("FR", "BK", "LT", "RT", "TP", "BT"):
         keys(dialog, "Tab", "Tab")
         type_text(dialog, windows_path(os.path.join(samples, f"sky_{tag}.tga")))
-    shot("typed.png")
+    shot("typed.png", dialog)
     keys(dialog, "Return")  # the default button, Generate
     title = f"{windows_path(saved)} - 512 x 512"
     preview = wait_for(lambda: window_named("^" + re.escape(title) + "$"))
@@ -141,7 +167,7 @@ def generate_run():
     if preview:
         size = client_size(preview)
         step("the preview's client area is exactly 512 x 512", size == (512, 512), f"{size}")
-        shot("preview.png")
+        shot("preview.png", preview)
     reference = os.path.join(out, "cli-gl-512.bmp")
     faces = []
     for option, tag in (("--front", "FR"), ("--back", "BK"), ("--left", "LT"), ("--right", "RT"),
@@ -169,7 +195,7 @@ def warning_run():
     step("an output one pixel wider than the screen gives the Warning", warning is not None,
          f"width {screen_width + 1} on a {screen_width} pixel wide screen")
     if warning:
-        shot("display-warning.png")
+        shot("display-warning.png", warning)
         keys(warning, "Return")
         wait_for(lambda: window_named("^Warning$") is None, 20)
     step("no preview opens after the Warning", window_named(" - 512 x 512$") is None
