@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the test suite, the
 # unit tests and the desktop program again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Debian package with its checks, and a short
-# run of every fuzz target.
+# UndefinedBehaviorSanitizer, the Debian package with its checks, a short
+# run of every fuzz target, and the Windows build under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -38,3 +38,9 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF -DLUMIVEX_WERROR=ON > /dev/null
 cmake --build build/fuzz -j "$jobs" --target fuzzers
 bash scripts/fuzz-smoke.sh build/fuzz "${LUMIVEX_FUZZ_SECONDS:-15}"
+
+# The Windows programs, cross-built from the same sources and tested under
+# Wine on this machine; lumivex-cli.exe is compared with the Linux build above.
+echo "== the Windows build under Wine"
+bash scripts/install-deps.sh debian-packages-windows.txt
+bash tests/windows/run.sh build/windows build/test/bin/lumivex-cli

@@ -168,6 +168,7 @@ def generate_run():
         size = client_size(preview)
         step("the preview's client area is exactly 512 x 512", size == (512, 512), f"{size}")
         shot("preview.png", preview)
+        shot("desktop.png")  # the dialog and the preview together
     reference = os.path.join(out, "cli-gl-512.bmp")
     faces = []
     for option, tag in (("--front", "FR"), ("--back", "BK"), ("--left", "LT"), ("--right", "RT"),
