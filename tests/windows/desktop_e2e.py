@@ -3,8 +3,8 @@
 opens with its caption; the six sample paths and Save To are typed; Generate
 writes the BMP named in Save To, matching lumivex-cli.exe within one level;
 the preview window has the caption "<path> - 512 x 512" and a client area of
-exactly 512 x 512; an output one pixel wider than the screen gives the
-Warning; Quit ends the program with 0. Screenshots go to OUT_DIR.
+exactly 512 x 512; the About box opens and closes; an output one pixel wider
+than the screen gives the Warning; Quit ends the program with 0. Screenshots go to OUT_DIR.
 
     desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR
 """
@@ -189,7 +189,15 @@ def warning_run():
         step("the dialog opens again", False)
         process.kill()
         return
-    keys(dialog, *["Tab"] * 4)  # the width field
+    # The About box (template 102 with bitmap 104) opens and closes with OK.
+    keys(dialog, "Tab", "Tab", "Tab", "space")  # Quit, Autoload, About
+    about = wait_for(lambda: window_named("^About$"), 20)
+    step("About opens with its caption", about is not None)
+    if about:
+        shot("about.png", about)
+        keys(about, "Return")
+        step("About closes with OK", bool(wait_for(lambda: window_named("^About$") is None, 20)))
+    keys(dialog, "Tab")  # from About, which has the focus again, to the width field
     type_text(dialog, str(screen_width + 1))
     keys(dialog, "Return")
     warning = wait_for(lambda: window_named("^Warning$"), 20)
