@@ -50,7 +50,7 @@ void StartupDirFrom(const char* programPath, DWORD length, char* folder)
     EndWithSlash(folder);
 }
 
-// Stores folder (ending in "/") in out when it fits and the user may write
+// Stores folder (ending in a separator) in out when it fits and the user may write
 // there; 1 or 0.
 static int TakeWritable(const char* folder, DWORD length, char* out)
 {

@@ -81,6 +81,9 @@ TEST(StartupDir, InitUsesThisProgramsFolder)
     EXPECT_EQ(expected, std::string(startupDir));
 }
 
+// POSIX folders and $HOME: Linux only (on Windows the home folder is the
+// profile's, %USERPROFILE%).
+#if !defined(_WIN32)
 // A folder the user cannot write (an installed copy's) gives way to the
 // current directory, then to the home folder. Missing folders stand in for
 // unwritable ones, which root could write all the same; the e2e run of an
@@ -127,5 +130,6 @@ TEST(StartupDir, UnwritableProgramFolderGivesWay)
     ASSERT_EQ(0, rmdir(home.c_str()));
     ASSERT_EQ(0, rmdir(base));
 }
+#endif
 
 }  // namespace
