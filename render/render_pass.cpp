@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 #include <math.h>
 
+#include "render/disc_table.h"
 #include "render/face_set.h"
 #include "render/output_context.h"
 #include "render/output_options.h"
@@ -68,64 +69,117 @@ static void DrawVertices(GLenum mode, const DiscVertex* v, int count)
     glDrawArrays(mode, 0, count);
 }
 
-static float Azimuth(int i, int n) { return twoPi * (float)i / (float)n; }
+// The part of the window a face's scissor rectangle lets through, in the
+// pass's screen coordinates (-1 to 1), widened by a margin: a disc segment
+// wholly outside it cannot leave a fragment, so it is not sent. Sending
+// fewer segments of the same strips gives the same triangles.
+struct ScreenBox {
+    float x0, y0, x1, y1;
+};
+static const ScreenBox wholeScreen = {-2.0f, -2.0f, 2.0f, 2.0f};
 
-// The centre and the first ring's rim, at t = pi / n, as triangle fans.
-static void DrawFan(int n)
+// The smallest and largest of r a and r b over r in [inner, outer] (both 0
+// or more): the extent of a segment along one axis.
+static void Extent(float a, float b, float inner, float outer, float* low, float* high)
 {
-    float s = sinf(pi / (float)n), c = cosf(pi / (float)n);
+    float least = a < b ? a : b, most = a < b ? b : a;
+    *low = least < 0.0f ? outer * least : inner * least;
+    *high = most < 0.0f ? inner * most : outer * most;
+}
+
+// Whether the segment between azimuths i and i + 1 and radii inner and
+// outer (sin t of its edges) can reach into box: its four corners' bounding
+// box meets it.
+static int SegmentReaches(const DiscTable& table, int i, float inner, float outer, const ScreenBox& box)
+{
+    float x0, x1, y0, y1;
+    Extent(table.azimuthCos[i], table.azimuthCos[i + 1], inner, outer, &x0, &x1);
+    Extent(table.azimuthSin[i], table.azimuthSin[i + 1], inner, outer, &y0, &y1);
+    return x1 >= box.x0 && x0 <= box.x1 && y1 >= box.y0 && y0 <= box.y1;
+}
+
+// The first segment at or after i that reaches into box, and the end of the
+// run of reaching segments that starts there.
+static int NextRun(const DiscTable& table, int i, float inner, float outer, const ScreenBox& box, int* end)
+{
+    int n = table.count;
+    while (i < n && !SegmentReaches(table, i, inner, outer, box)) ++i;
+    *end = i;
+    while (*end < n && SegmentReaches(table, *end, inner, outer, box)) ++*end;
+    return i;
+}
+
+// The centre and the first ring's rim, at t = pi / n, as triangle fans of the
+// segments that reach into box.
+static void DrawFan(const DiscTable& table, const ScreenBox& box)
+{
+    float s = table.edgeSin[1], c = table.edgeCos[1];
     DiscVertex* v = discVertices;
     v[0] = DiscVertex{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}};
-    for (int first = 0; first < n; first += kPieceSegments) {
-        int last = n - first < kPieceSegments ? n : first + kPieceSegments;
-        for (int i = first; i <= last; ++i)
-            SetSpherePoint(&v[1 + i - first], s, c, cosf(Azimuth(i, n)), sinf(Azimuth(i, n)));
-        DrawVertices(GL_TRIANGLE_FAN, v, last - first + 2);
-    }
-}
-
-// The ring between polar angles inner and outer, inner vertex first.
-static void DrawRing(int n, float inner, float outer)
-{
-    float si = sinf(inner), ci = cosf(inner), so = sinf(outer), co = cosf(outer);
-    DiscVertex* v = discVertices;
-    for (int first = 0; first < n; first += kPieceSegments) {
-        int last = n - first < kPieceSegments ? n : first + kPieceSegments;
-        for (int i = first; i <= last; ++i) {
-            float ca = cosf(Azimuth(i, n)), sa = sinf(Azimuth(i, n));
-            SetSpherePoint(&v[2 * (i - first)], si, ci, ca, sa);
-            SetSpherePoint(&v[2 * (i - first) + 1], so, co, ca, sa);
+    int end = 0;
+    for (int start = NextRun(table, 0, 0.0f, s, box, &end); start < end;
+         start = NextRun(table, end, 0.0f, s, box, &end))
+        for (int first = start; first < end; first += kPieceSegments) {
+            int last = end - first < kPieceSegments ? end : first + kPieceSegments;
+            for (int i = first; i <= last; ++i)
+                SetSpherePoint(&v[1 + i - first], s, c, table.azimuthCos[i], table.azimuthSin[i]);
+            DrawVertices(GL_TRIANGLE_FAN, v, last - first + 2);
         }
-        DrawVertices(GL_QUAD_STRIP, v, 2 * (last - first + 1));
-    }
 }
 
-static void DrawRings(int n)
+// The ring between edges k - 1 and k, inner vertex first, of the segments
+// that reach into box.
+static void DrawRing(const DiscTable& table, int k, const ScreenBox& box)
 {
+    float si = table.edgeSin[k - 1], ci = table.edgeCos[k - 1], so = table.edgeSin[k], co = table.edgeCos[k];
+    DiscVertex* v = discVertices;
+    int end = 0;
+    for (int start = NextRun(table, 0, si, so, box, &end); start < end; start = NextRun(table, end, si, so, box, &end))
+        for (int first = start; first < end; first += kPieceSegments) {
+            int last = end - first < kPieceSegments ? end : first + kPieceSegments;
+            for (int i = first; i <= last; ++i) {
+                float ca = table.azimuthCos[i], sa = table.azimuthSin[i];
+                SetSpherePoint(&v[2 * (i - first)], si, ci, ca, sa);
+                SetSpherePoint(&v[2 * (i - first) + 1], so, co, ca, sa);
+            }
+            DrawVertices(GL_QUAD_STRIP, v, 2 * (last - first + 1));
+        }
+}
+
+static void DrawRings(const DiscTable& table, const ScreenBox& box)
+{
+    int n = table.count;
     for (int j = 2; j <= n - 1; ++j) {
-        float inner = (float)(j - 1) * pi / (float)n;
-        float outer = (float)j * pi / (float)n;
-        if (fabsf(cosf(inner)) < ringCosineCutoff || fabsf(cosf(outer)) < ringCosineCutoff) return;
+        float inner = table.edgeCos[j - 1], outer = table.edgeCos[j];
+        if (fabsf(inner) < ringCosineCutoff || fabsf(outer) < ringCosineCutoff) return;
         // A ring reaching past the rim has w < 0 at its outer edge. In exact
         // arithmetic it folds onto its inner edge and draws nothing, but the
         // rounded vertices make it clip into thin spikes running out to the
         // window's edges (odd counts below 159), so it is not sent.
-        if (cosf(outer) < 0.0f) return;
-        DrawRing(n, inner, outer);
+        if (outer < 0.0f) return;
+        // Rings grow outwards; once one lies wholly beyond the box, so do all
+        // that follow.
+        float reach = table.edgeSin[j - 1];
+        if (reach > fmaxf(fmaxf(-box.x0, box.x1), fmaxf(-box.y0, box.y1)) * 1.5f) return;
+        DrawRing(table, j, box);
     }
 }
 
-void DrawDisc(void)
+static void DrawDiscWithin(const ScreenBox& box)
 {
     int n = renderOptions ? renderOptions->tessellation : 0;
     if (n <= 0) return;
+    DiscTable table = DiscTableFor(n);
+    if (table.count == 0) return;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    DrawFan(n);
-    if (n > 2) DrawRings(n);
+    DrawFan(table, box);
+    if (n > 2) DrawRings(table, box);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
+
+void DrawDisc(void) { DrawDiscWithin(wholeScreen); }
 
 // Fills what the disc left empty (corners, the ring beyond its last ring):
 // it lies at the far end of the disc's depth range, so the depth test hides
@@ -160,20 +214,28 @@ static void LoadFaceTextureMatrix(const FaceView& view)
 // Each face keeps the one of its two projected images that lies in its part
 // of the window; Back is drawn first over everything and Front covers its
 // second image in the centre. Divisions truncate, as glScissor needs pixels.
-static void SetFaceScissor(int face, int32_t w, int32_t h)
+static ScreenBox SetFaceScissor(int face, int32_t w, int32_t h)
 {
     if (face == Back) {
         glDisable(GL_SCISSOR_TEST);
-        return;
+        return wholeScreen;
     }
     glEnable(GL_SCISSOR_TEST);
+    int32_t rect[4];
     switch (face) {
-    case Front: glScissor(w / 4, h / 4, w / 2, h / 2); break;
-    case Left: glScissor(0, 0, w / 2, h); break;
-    case Right: glScissor(w / 2, 0, w - w / 2, h); break;
-    case Bottom: glScissor(0, 0, w, h / 2); break;
-    default: glScissor(0, h / 2, w, h - h / 2); break;  // Top
+    case Front: rect[0] = w / 4, rect[1] = h / 4, rect[2] = w / 2, rect[3] = h / 2; break;
+    case Left: rect[0] = 0, rect[1] = 0, rect[2] = w / 2, rect[3] = h; break;
+    case Right: rect[0] = w / 2, rect[1] = 0, rect[2] = w - w / 2, rect[3] = h; break;
+    case Bottom: rect[0] = 0, rect[1] = 0, rect[2] = w, rect[3] = h / 2; break;
+    default: rect[0] = 0, rect[1] = h / 2, rect[2] = w, rect[3] = h - h / 2; break;  // Top
     }
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
+    if (w <= 0 || h <= 0) return wholeScreen;
+    // Two pixels of margin hold off any rounding of the vertices.
+    float mx = 4.0f / (float)w, my = 4.0f / (float)h;
+    return ScreenBox{2.0f * (float)rect[0] / (float)w - 1.0f - mx, 2.0f * (float)rect[1] / (float)h - 1.0f - my,
+                     2.0f * (float)(rect[0] + rect[2]) / (float)w - 1.0f + mx,
+                     2.0f * (float)(rect[1] + rect[3]) / (float)h - 1.0f + my};
 }
 
 static void SetTextureGeneration(void)
@@ -225,8 +287,7 @@ void DrawSphereMap(void)
         LoadFaceTextureMatrix(faceViews[face]);
         glMatrixMode(GL_MODELVIEW);
         glClear(GL_DEPTH_BUFFER_BIT);
-        SetFaceScissor(face, w, h);
-        DrawDisc();
+        DrawDiscWithin(SetFaceScissor(face, w, h));
         if (corners) DrawCornerQuad();
         glDisable(GL_SCISSOR_TEST);
     }
