@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes the benchmark inputs into DIR (default build/bench-data): one 2048 x
-# 2048 picture in every loader's formats, DXT data, and six 1024 x 1024 faces.
+# 2048 picture in every loader's formats, DXT data, and two sets of six faces.
 set -euo pipefail
 dir=${1:-build/bench-data}
 mkdir -p "$dir"
@@ -34,19 +34,19 @@ for c in dxt1 dxt3 dxt5; do
   $im base.png -define dds:compression=$c -define dds:mipmaps=0 $c.dds
 done
 
-# Six 1024 x 1024 faces for whole generation, named as a face set.
+# Six faces of 1024 and of 256 pixels for whole generation, named as face
+# sets. (bench/report.py gives Hugin's nona TIFF copies of them, made from
+# what our TGA loader reads: ImageMagick 6 writes these TGAs top row first
+# but marks them bottom-up.)
 i=0
 for tag in FR BK LT RT TP BT; do
   x=$(( (i % 2) * 1024 )); y=$(( (i / 2) * 512 ))
-  $im base.ppm -crop 1024x1024+$x+$y +repage -compress None face_$tag.tga
+  $im base.ppm -crop 1024x1024+$x+$y +repage -depth 8 crop_$tag.ppm
+  $im crop_$tag.ppm -compress None face1024_$tag.tga
+  $im crop_$tag.ppm -resize 256x256 -depth 8 small_$tag.ppm
+  $im small_$tag.ppm -compress None face256_$tag.tga
+  rm -f crop_$tag.ppm small_$tag.ppm
   i=$((i + 1))
 done
-$im base.ppm -define png:color-type=2 rgb.png
-$im base.png -define png:color-type=6 rgba.png
-$im base.ppm -dither None -colors 256 -type Palette PNG8:pal8.png
-$im base.ppm -interlace PNG -define png:color-type=2 interlaced.png
-$im base.ppm -quality 90 -sampling-factor 2x2 baseline.jpg
-$im base.ppm -quality 90 -sampling-factor 1x1 baseline444.jpg
-$im base.ppm -quality 90 -sampling-factor 2x2 -interlace JPEG progressive.jpg
 rm -f base.png
-touch .complete-png-jpeg
+touch .complete

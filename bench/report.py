@@ -6,6 +6,7 @@ import datetime
 import json
 import os
 import platform
+import random
 import statistics
 import subprocess
 import time
@@ -121,45 +122,70 @@ def parse_timings(text):
     return stages
 
 
-def generation(build, data, quick):
-    """Generation against its two floors, run in turn so that noise falls on all three alike."""
-    cli = os.path.join(build, "bin", "lumivex-cli")
-    io_floor = os.path.join(build, "bin", "lumivex_io_floor")
-    gl_floor = os.path.join(build, "bin", "lumivex_gl_floor")
-    faces = [os.path.join(data, f"face_{t}.tga") for t in FACE_TAGS]
-    out = os.path.join(build, "bench-out.bmp")
-    face_args = []
+def face_files(data, size, ext):
+    return [os.path.join(data, f"face{size}_{t}.{ext}") for t in FACE_TAGS]
+
+
+def face_options(faces):
+    args = []
     for opt, path in zip(["--front", "--back", "--left", "--right", "--top", "--bottom"], faces):
-        face_args += [opt, path]
-    help_text = subprocess.run([cli, "generate", "--help"], capture_output=True, text=True).stdout
-    timed = "--timings" in help_text
-    result = {"sizes": [], "startup": None}
+        args += [opt, path]
+    return args
+
+
+def interleaved(commands, rounds):
+    """Each round runs every command once, in a random order; returns the
+    (wall, peak KiB, stderr) results per command name."""
+    results = {name: [] for name in commands}
+    rng = random.Random(12)
+    for _ in range(rounds):
+        names = list(commands)
+        rng.shuffle(names)
+        for name in names:
+            results[name].append(run_timed(commands[name]))
+    return results
+
+
+# The generation cases: output size and face size.
+GENERATION_CASES = [(512, 256), (512, 1024), (4096, 1024)]
+
+
+def generation(build, data, quick):
+    """Generation on the CPU and through the GL pass against the two floors,
+    interleaved so that the machine's noise falls on all of them alike."""
+    binary = lambda name: os.path.join(build, "bin", name)
+    cli = binary("lumivex-cli")
+    out = os.path.join(build, "bench-out.bmp")
+    rounds = 1 if quick else 11
+    result = {"sizes": [], "rounds": rounds}
     result["startup"] = statistics.median(run_timed([cli, "--version"])[0] for _ in range(1 if quick else 9))
-    for size in (512, 4096):
-        count = 1 if quick else (9 if size == 512 else 5)
-        argv = [cli, "generate", *face_args, "--size", f"{size}x{size}", "-o", out]
-        ours, io, gl = [], [], []
-        for _ in range(count):
-            ours.append(run_timed(argv))
-            io.append(run_timed([io_floor, str(size), str(size), out, *faces]))
-            gl.append(run_timed([gl_floor, str(size), str(size)]))
+    for size, face in GENERATION_CASES:
+        faces = face_files(data, face, "tga")
+        generate = [cli, "generate", *face_options(faces), "--size", f"{size}x{size}", "-o", out]
+        floor_args = [str(size), str(size), out, *faces]
+        runs = interleaved({
+            "cpu": generate,
+            "gl": generate + ["--renderer", "gl"],
+            "io": [binary("lumivex_io_floor"), *floor_args],
+            "decode": [binary("lumivex_decode_floor"), *floor_args],
+        }, rounds)
+        median = lambda name: statistics.median(r[0] for r in runs[name])
         stages = {}
-        if timed:
-            runs = [parse_timings(run_timed(argv + ["--timings"])[2]) for _ in range(1 if quick else 3)]
-            for name in runs[0]:
-                stages[name] = statistics.median(r.get(name, 0.0) for r in runs)
-        face_bytes = os.path.getsize(faces[0])
+        for renderer in ("cpu", "gl"):
+            timed = [parse_timings(run_timed(generate + ["--renderer", renderer, "--timings"])[2])
+                     for _ in range(1 if quick else 3)]
+            stages[renderer] = {name: statistics.median(t.get(name, 0.0) for t in timed) for name in timed[0]}
+        face_bytes = max(os.path.getsize(f) for f in faces)
         row = (3 * size + 3) & ~3
-        needed = 6 * 4 * 1024 * 1024 + face_bytes + 3 * size * size + row * size
+        # What the CPU path must hold at its peak: six decoded faces, the
+        # file bytes of the face being decoded, and the output file's buffer.
+        needed = 6 * 4 * face * face + face_bytes + 54 + row * size
         result["sizes"].append({
-            "size": size,
-            "ours": statistics.median(r[0] for r in ours),
-            "io": statistics.median(r[0] for r in io),
-            "gl": statistics.median(r[0] for r in gl),
-            "rss": max(r[1] for r in ours) * 1024,
-            "gl_rss": max(r[1] for r in gl) * 1024,
-            "needed": needed,
-            "stages": stages,
+            "size": size, "face": face,
+            "cpu": median("cpu"), "gl": median("gl"), "io": median("io"), "decode": median("decode"),
+            "cpu_rss": max(r[1] for r in runs["cpu"]) * 1024,
+            "gl_rss": max(r[1] for r in runs["gl"]) * 1024,
+            "needed": needed, "stages": stages,
         })
     return result
 
@@ -169,66 +195,169 @@ def generation_section(gen):
     doc = [
         "## Whole generation",
         "",
-        "`lumivex-cli generate` from six 1024 x 1024 24-bit TGA faces, against two floors",
-        "run in turn with it: the I/O floor, a program that only reads the six files and",
-        "writes a BMP of the output size, and the GL floor, a program that only opens the",
-        "same off-screen GL output, clears it once and closes it (Mesa's start-up, its",
-        "surface and their teardown). All are timed as whole processes (median wall time).",
+        f"`lumivex-cli generate` from six 24-bit TGA faces, on the CPU (the default) and",
+        f"through the GL pass (`--renderer gl`), against two floors, all timed as whole",
+        f"processes, {gen['rounds']} rounds each running every program once in a random",
+        "order; the medians:",
         "",
-        "| case | ours (ms) | I/O floor (ms) | ratio (ours / I/O floor) | GL floor (ms) | ours minus GL floor (ms) |",
-        "|---|---|---|---|---|---|",
+        "- I/O floor: reads the six face files and writes a BMP of the output size through",
+        "  the same atomic writer, fsync included, and does nothing else.",
+        "- Decode-and-write floor: also decodes the six faces with our loaders and lays the",
+        "  BMP out with our writer, so all that is left above it is preparing and drawing.",
+        "",
+        "| case | CPU (ms) | GL (ms) | I/O floor (ms) | decode-and-write floor (ms) | CPU / decode floor | GL / decode floor |",
+        "|---|---|---|---|---|---|---|",
     ]
     for g in gen["sizes"]:
-        doc.append(f'| generate {g["size"]} x {g["size"]} | {ms(g["ours"])} | {ms(g["io"])} | '
-                   f'{g["ours"] / g["io"]:.2f} | {ms(g["gl"])} | {ms(g["ours"] - g["gl"])} |')
+        doc.append(f'| {g["size"]} x {g["size"]}, {g["face"]}-pixel faces | {ms(g["cpu"])} | {ms(g["gl"])} | '
+                   f'{ms(g["io"])} | {ms(g["decode"])} | {g["cpu"] / g["decode"]:.2f} | {g["gl"] / g["decode"]:.2f} |')
     doc += ["", f'Starting the process alone (`lumivex-cli --version`, its libraries loaded, no GL): '
             f'{gen["startup"] * 1000:.1f} ms.', ""]
-    sizes = [g for g in gen["sizes"] if g["stages"]]
-    if sizes:
-        names = list(sizes[0]["stages"])
+    for renderer, title in (("cpu", "on the CPU"), ("gl", "through the GL pass")):
+        sizes = [g for g in gen["sizes"] if g["stages"].get(renderer)]
+        if not sizes:
+            continue
+        names = list(sizes[0]["stages"][renderer])
         doc += [
-            "Where the time goes (`lumivex-cli generate --timings`, median of the runs; each GL",
-            "stage waits for the GL to finish, so its time is not charged to a later one):",
+            f"Where the time goes {title} (`--timings`, median of the runs):",
             "",
-            "| stage | " + " | ".join(f'{g["size"]} x {g["size"]} (ms)' for g in sizes) + " |",
+            "| stage | " + " | ".join(f'{g["size"]} x {g["size"]}, {g["face"]} (ms)' for g in sizes) + " |",
             "|---|" + "---|" * len(sizes),
         ]
         for name in names:
-            doc.append(f"| {name} | " + " | ".join(f'{g["stages"].get(name, 0.0):.1f}' for g in sizes) + " |")
-        doc += [
-            "",
-            "Loading, preparing and writing are our own code; opening GL, uploading, the",
-            "passes, the read-back and closing GL are mostly the driver's work (Mesa's",
-            "llvmpipe), driven by ours. Loading is dominated by the first touch of the six",
-            "faces' pixel buffers (24 MiB of fresh pages), and writing includes the fsync",
-            "that lets the new file replace the old one only once it is on disk, which the",
-            "I/O floor does not do.",
-            "",
-        ]
+            doc.append(f"| {name} | " + " | ".join(f'{g["stages"][renderer].get(name, 0.0):.1f}' for g in sizes) + " |")
+        doc.append("")
+    doc += [
+        "Loading is dominated by the first touch of the faces' pixel buffers (fresh pages",
+        "cost about 1 ms per MiB here), and writing includes the fsync that lets the new",
+        "file replace the old one only once it is on disk. Each GL stage waits for the GL",
+        "to finish, so its time is not charged to a later one; opening GL, uploading,",
+        "drawing, the read-back and closing GL are mostly the driver's work (Mesa's",
+        "llvmpipe).",
+        "",
+    ]
     return doc
 
 
 def memory_section(gen):
     mib = 1024 * 1024
     g = [x for x in gen["sizes"] if x["size"] == 4096][0]
-    rss, gl_rss, needed = g["rss"], g["gl_rss"], g["needed"]
     return [
         "## Peak memory of the 4096 x 4096 generation",
         "",
-        "| measured peak resident set (MiB) | GL floor's peak (MiB) | measured minus GL floor (MiB) | buffers the design needs (MiB) | ratio (measured / needed) | ratio (measured minus GL floor / needed) |",
-        "|---|---|---|---|---|---|",
-        f"| {rss / mib:.1f} | {gl_rss / mib:.1f} | {(rss - gl_rss) / mib:.1f} | {needed / mib:.1f} | "
-        f"{rss / needed:.2f} | {(rss - gl_rss) / needed:.2f} |",
+        "| renderer | measured peak resident set (MiB) | buffers the CPU path needs (MiB) | ratio (measured / needed) |",
+        "|---|---|---|---|",
+        f'| CPU | {g["cpu_rss"] / mib:.1f} | {g["needed"] / mib:.1f} | {g["cpu_rss"] / g["needed"]:.2f} |',
+        f'| GL | {g["gl_rss"] / mib:.1f} | {g["needed"] / mib:.1f} | {g["gl_rss"] / g["needed"]:.2f} |',
         "",
-        "The buffers the design needs at its peak: six decoded faces (6 x 4 MiB), the",
-        "file bytes of one face, the frame read-back (3 x 4096 x 4096) and the bitmap",
-        "(row size x 4096). The GL floor holds the driver, its code and its 4096 x 4096",
-        "colour and depth buffers; what the generation adds to it is our six faces and",
-        "the bitmap (the capture reads straight into the bitmap, so there is no read-back",
-        "buffer any more), the driver's copies of the six textures (6 x 4 MiB) and its",
-        "vertex and shader memory.",
+        f'The buffers the CPU path needs at its peak: six decoded {g["face"]} x {g["face"]} faces',
+        "(4 bytes a pixel), the file bytes of the face being decoded, and the output file's",
+        "one buffer (headers and rows, which the renderer fills in place). The GL path",
+        "holds the driver, its code, its colour and depth buffers and its copies of the six",
+        "textures besides, and the bitmap the frame is read into in place of the file buffer.",
         "",
     ]
+
+
+def disc_agreement(ours_bmp, peer_tif, tolerance):
+    """Share of the pixels inside r < 0.98 whose channels all lie within
+    tolerance of the peer's, both read through ImageMagick."""
+    def rgb(path):
+        raw = subprocess.run(["/usr/bin/convert", path, "-alpha", "off", "-depth", "8", "rgb:-"],
+                             capture_output=True, check=True).stdout
+        return raw
+    a, b = rgb(ours_bmp), rgb(peer_tif)
+    size = int(round((len(a) // 3) ** 0.5))
+    step = 1 if size <= 1024 else 4  # large maps: every 4th pixel of every 4th row
+    inside = agree = 0
+    for y in range(0, size, step):
+        ny = (y + 0.5) / size * 2 - 1
+        for x in range(0, size, step):
+            nx = (x + 0.5) / size * 2 - 1
+            if nx * nx + ny * ny >= 0.98 * 0.98:
+                continue
+            i = 3 * (y * size + x)
+            inside += 1
+            if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) <= tolerance:
+                agree += 1
+    return agree / inside if inside else 0.0
+
+
+def tiff_copies(cli, data, face, out_dir):
+    """TIFF copies of a face set as our loader reads it, for nona."""
+    paths = {}
+    for tag, tga in zip(FACE_TAGS, face_files(data, face, "tga")):
+        tif = os.path.join(out_dir, f"face{face}_{tag}.tif")
+        if not os.path.exists(tif):
+            pam = os.path.join(out_dir, "face.pam")
+            subprocess.run([cli, "decode", tga, pam], check=True)
+            subprocess.run(["/usr/bin/convert", pam, "-alpha", "off", "-compress", "None", tif], check=True)
+            os.remove(pam)
+        paths[tag] = tif
+    return paths
+
+
+def nona_project(faces, size, face, out_dir):
+    """A Hugin project laying the six faces (90 degrees each) into an
+    equisolid fisheye of 360 degrees: a mirror ball. Bilinear (i5)."""
+    poses = {"FR": "y0 p0", "RT": "y90 p0", "BK": "y180 p0", "LT": "y-90 p0", "TP": "y0 p90", "BT": "y0 p-90"}
+    lines = [f'p f15 w{size} h{size} v360 n"TIFF c:NONE" R0 E0', "m i5"]
+    for tag in FACE_TAGS:
+        lines.append(f'i w{face} h{face} f0 v90 {poses[tag]} r0 n"{faces[tag]}"')
+    pto = os.path.join(out_dir, f"mirror-{size}-{face}.pto")
+    with open(pto, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return pto
+
+
+def peer_comparison(build, data, quick):
+    """Our mirror-ball map against Hugin's nona on the same faces."""
+    cli = os.path.join(build, "bin", "lumivex-cli")
+    rounds = 1 if quick else 11
+    rows = []
+    for size, face in GENERATION_CASES:
+        ours_out = os.path.join(build, f"bench-mirror-{size}.bmp")
+        nona_out = os.path.join(build, f"bench-nona-{size}")
+        pto = nona_project(tiff_copies(cli, data, face, build), size, face, build)
+        runs = interleaved({
+            "ours": [cli, "generate", *face_options(face_files(data, face, "tga")), "--size", f"{size}x{size}",
+                     "--projection", "mirror-ball", "-o", ours_out],
+            "nona": ["nona", "-o", nona_out, "-m", "TIFF", pto],
+        }, rounds)
+        rows.append({
+            "size": size, "face": face,
+            "ours": statistics.median(r[0] for r in runs["ours"]),
+            "nona": statistics.median(r[0] for r in runs["nona"]),
+            "ours_rss": max(r[1] for r in runs["ours"]) * 1024,
+            "nona_rss": max(r[1] for r in runs["nona"]) * 1024,
+            "agree4": disc_agreement(ours_out, nona_out + ".tif", 4),
+            "agree8": disc_agreement(ours_out, nona_out + ".tif", 8),
+        })
+    return {"rounds": rounds, "rows": rows}
+
+
+def peer_section(peer):
+    mib = 1024 * 1024
+    doc = [
+        "## The mirror-ball map against Hugin's nona",
+        "",
+        "`lumivex-cli generate --projection mirror-ball` against Hugin's `nona` (Debian",
+        "hugin-tools) on the same faces and output size: nona's equisolid fisheye at 360",
+        "degrees (a mirror ball) with bilinear interpolation, the faces given to it as TIFF",
+        "copies of the pictures our loader reads. Whole processes, "
+        f"{peer['rounds']} interleaved rounds, medians; nona uses every core (OpenMP), as ours does.",
+        "Agreement: the share of the pixels inside radius 0.98 whose three channels all lie",
+        "within 4 (or 8) levels of nona's.",
+        "",
+        "| case | ours (ms) | nona (ms) | nona / ours | ours peak (MiB) | nona peak (MiB) | within 4 levels | within 8 levels |",
+        "|---|---|---|---|---|---|---|---|",
+    ]
+    for r in peer["rows"]:
+        doc.append(f'| {r["size"]} x {r["size"]}, {r["face"]}-pixel faces | {r["ours"] * 1000:.0f} | '
+                   f'{r["nona"] * 1000:.0f} | {r["nona"] / r["ours"]:.2f} | {r["ours_rss"] / mib:.1f} | '
+                   f'{r["nona_rss"] / mib:.1f} | {100 * r["agree4"]:.2f}% | {100 * r["agree8"]:.2f}% |')
+    doc.append("")
+    return doc
 
 
 def main():
@@ -244,6 +373,7 @@ def main():
     results = micro_results(args.micro)
     fresh = micro_results(args.micro_fresh) if args.micro_fresh and os.path.exists(args.micro_fresh) else None
     gen = generation(args.build, args.data, args.quick)
+    peer = peer_comparison(args.build, args.data, args.quick)
     try:
         load = os.getloadavg()[0]
     except OSError:
@@ -299,6 +429,7 @@ def main():
         "",
         *generation_section(gen),
         *memory_section(gen),
+        *peer_section(peer),
     ]
     with open(args.out, "w") as f:
         f.write("\n".join(doc))
