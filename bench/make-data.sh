@@ -36,8 +36,8 @@ done
 
 # Six faces of 1024 and of 256 pixels for whole generation, named as face
 # sets. (bench/report.py gives Hugin's nona TIFF copies of them, made from
-# what our TGA loader reads: ImageMagick 6 writes these TGAs top row first
-# but marks them bottom-up.)
+# what our TGA loader reads: ImageMagick 6 stores these TGAs top row first
+# under a bottom-up origin, and reads them back the same way.)
 i=0
 for tag in FR BK LT RT TP BT; do
   x=$(( (i % 2) * 1024 )); y=$(( (i / 2) * 512 ))
@@ -48,5 +48,12 @@ for tag in FR BK LT RT TP BT; do
   rm -f crop_$tag.ppm small_$tag.ppm
   i=$((i + 1))
 done
+$im base.ppm -define png:color-type=2 rgb.png
+$im base.png -define png:color-type=6 rgba.png
+$im base.ppm -dither None -colors 256 -type Palette PNG8:pal8.png
+$im base.ppm -interlace PNG -define png:color-type=2 interlaced.png
+$im base.ppm -quality 90 -sampling-factor 2x2 baseline.jpg
+$im base.ppm -quality 90 -sampling-factor 1x1 baseline444.jpg
+$im base.ppm -quality 90 -sampling-factor 2x2 -interlace JPEG progressive.jpg
 rm -f base.png
-touch .complete
+touch .complete-png-jpeg-faces256

@@ -287,7 +287,7 @@ def tiff_copies(cli, data, face, out_dir):
     """TIFF copies of a face set as our loader reads it, for nona."""
     paths = {}
     for tag, tga in zip(FACE_TAGS, face_files(data, face, "tga")):
-        tif = os.path.join(out_dir, f"face{face}_{tag}.tif")
+        tif = os.path.abspath(os.path.join(out_dir, f"face{face}_{tag}.tif"))
         if not os.path.exists(tif):
             pam = os.path.join(out_dir, "face.pam")
             subprocess.run([cli, "decode", tga, pam], check=True)

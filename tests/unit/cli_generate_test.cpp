@@ -272,6 +272,24 @@ TEST_F(CliGenerateTest, HelpListsEveryOption)
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
+// A name ending in .png asks for a PNG file of the same pixels, from either
+// renderer (read back through ImageMagick).
+TEST_F(CliGenerateTest, PngOutputHoldsTheSamePixels)
+{
+    std::string args = WriteGradientSet(32, 32);
+    for (const char* renderer : {"cpu", "gl"}) {
+        std::string options = args + "--size 97x61 --projection classic --renderer " + renderer;
+        ASSERT_EQ(Generate(options + " -o map.bmp").code, 0) << renderer;
+        ASSERT_EQ(Generate(options + " -o map.png").code, 0) << renderer;
+        EXPECT_EQ(Slurp(dir + "/map.png").substr(0, 8), "\x89PNG\r\n\x1a\n") << renderer;
+        std::string convert = "cd '" + dir + "' && /usr/bin/convert map.bmp rgb:bmp.rgb && /usr/bin/convert map.png rgb:png.rgb";
+        ASSERT_EQ(system(convert.c_str()), 0);
+        std::string bmp = Slurp(dir + "/bmp.rgb");
+        EXPECT_EQ(bmp.size(), (size_t)97 * 61 * 3);
+        EXPECT_TRUE(bmp == Slurp(dir + "/png.rgb")) << renderer;
+    }
+}
+
 // Under an address-space limit the CPU path needs no driver: a 4096 x 4096
 // map (48 MiB) fits in 512 MB, and any failure is reported, not a signal.
 TEST_F(CliGenerateTest, LimitedAddressSpaceGivesAMapOrACause)
