@@ -27,7 +27,7 @@ int BuildClassicDisc(int32_t tessellation, ClassicDisc* disc)
     disc->lastEdge = LastDrawnEdge(tessellation);
     if (disc->lastEdge == 0) return 1;
     int32_t n = tessellation;
-    disc->sectorAngle = (float)(2.0 * M_PI / n);
+    disc->sectorsPerRadian = (float)(n / (2.0 * M_PI));
     for (int32_t i = 0; i < n; ++i) {
         double middle = (i + 0.5) * 2.0 * M_PI / n;
         disc->bisector[i][0] = (float)cos(middle);
@@ -43,30 +43,52 @@ int BuildClassicDisc(int32_t tessellation, ClassicDisc* disc)
         disc->edgeDistance[k] = sinf(t) * chord;
         disc->edgeInverseW[k] = 1.0f / cosf(t);
     }
+    for (int32_t k = 0; k < disc->lastEdge; ++k)
+        disc->edgeSlope[k] = (disc->edgeInverseW[k + 1] - disc->edgeInverseW[k]) /
+                             (disc->edgeDistance[k + 1] - disc->edgeDistance[k]);
+    disc->binScale = (float)DiscRingBins / disc->edgeDistance[disc->lastEdge];
+    int32_t edge = 0;
+    for (int32_t b = 0; b <= DiscRingBins; ++b) {
+        float start = (float)b / disc->binScale;
+        while (edge < disc->lastEdge && disc->edgeDistance[edge + 1] <= start) ++edge;
+        disc->binEdge[b] = (int16_t)edge;
+    }
     return 1;
+}
+
+// atan2 to within about 1e-5 radians, in [0, 2 pi): near a sector's edge
+// either sector gives the same distance, so the angle need not be exact.
+static float FastAngle(float y, float x)
+{
+    float ax = fabsf(x), ay = fabsf(y);
+    float big = ax > ay ? ax : ay, small = ax > ay ? ay : ax;
+    if (big == 0.0f) return 0.0f;
+    float q = small / big, q2 = q * q;
+    // Odd minimax polynomial for atan on [0, 1].
+    float a = q * (0.99997726f + q2 * (-0.33262347f + q2 * (0.19354346f + q2 * (-0.11643287f +
+                                                          q2 * (0.05265332f + q2 * -0.01172120f)))));
+    if (ay > ax) a = 1.57079633f - a;
+    if (x < 0.0f) a = 3.14159265f - a;
+    if (y < 0.0f) a = 6.28318531f - a;
+    return a;
 }
 
 int DiscInverseW(const ClassicDisc& disc, float x, float y, float* inverseW)
 {
     if (disc.lastEdge == 0) return 0;
-    float angle = atan2f(y, x);
-    if (angle < 0.0f) angle += 2.0f * (float)M_PI;
-    int32_t sector = (int32_t)(angle / disc.sectorAngle);
+    int32_t sector = (int32_t)(FastAngle(y, x) * disc.sectorsPerRadian);
     if (sector >= disc.sectors) sector = disc.sectors - 1;
+    if (sector < 0) sector = 0;
     // Within a sector 1/w depends only on the distance along its bisector:
     // both triangles of a ring's quad take their values from its two chords.
     float u = x * disc.bisector[sector][0] + y * disc.bisector[sector][1];
     int32_t last = disc.lastEdge;
     if (!(u < disc.edgeDistance[last])) return 0;
-    int32_t low = 0, high = last;  // edgeDistance[low] <= u < edgeDistance[high]
-    while (high - low > 1) {
-        int32_t middle = (low + high) / 2;
-        if (u < disc.edgeDistance[middle])
-            high = middle;
-        else
-            low = middle;
-    }
-    float share = (u - disc.edgeDistance[low]) / (disc.edgeDistance[high] - disc.edgeDistance[low]);
-    *inverseW = disc.edgeInverseW[low] + (disc.edgeInverseW[high] - disc.edgeInverseW[low]) * share;
+    float bin = u * disc.binScale;
+    int32_t low = bin <= 0.0f ? 0 : disc.binEdge[bin >= (float)DiscRingBins ? DiscRingBins : (int32_t)bin];
+    while (low > 0 && u < disc.edgeDistance[low]) --low;
+    while (low + 1 < last && u >= disc.edgeDistance[low + 1]) ++low;
+    // edgeDistance[low] <= u < edgeDistance[low + 1]
+    *inverseW = disc.edgeInverseW[low] + disc.edgeSlope[low] * (u - disc.edgeDistance[low]);
     return 1;
 }

@@ -5,15 +5,20 @@
 
 #include <stdint.h>
 
-enum { MaxDiscSectors = 4096 };
+enum { MaxDiscSectors = 4096, DiscRingBins = 4096 };
 
 struct ClassicDisc {
     int32_t sectors;   // the tessellation count
     int32_t lastEdge;  // the outermost ring edge that draws; 0: no disc
-    float sectorAngle;
+    float sectorsPerRadian;
     float bisector[MaxDiscSectors][2];            // cos, sin of each sector's middle
     float edgeDistance[MaxDiscSectors / 2 + 2];   // ring edge k's chord, from the centre
     float edgeInverseW[MaxDiscSectors / 2 + 2];   // 1 / cos t at ring edge k
+    float edgeSlope[MaxDiscSectors / 2 + 2];      // d(1/w) / du from edge k outwards
+    // For u in bin b (u * binScale), the outermost edge at or inside the
+    // bin's start: the search for a point's ring starts there.
+    float binScale;
+    int16_t binEdge[DiscRingBins + 1];
 };
 
 // 1 with the disc laid out; 0 for a count above MaxDiscSectors. Counts of 2

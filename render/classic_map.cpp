@@ -166,9 +166,10 @@ static float CoverageAt(const FaceCoverage& c, float s, float t)
     return across * down;
 }
 
+// Values here are never negative, so truncation rounds as floor would.
 static int32_t Quantize(float value)
 {
-    int32_t v = (int32_t)floorf(value + 0.5f);
+    int32_t v = (int32_t)(value + 0.5f);
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 

@@ -50,8 +50,8 @@ static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, floa
 
 static unsigned char Quantize(float value)
 {
-    float v = floorf(value + 0.5f);
-    return (unsigned char)(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v));
+    float v = value + 0.5f;
+    return (unsigned char)(v < 0.0f ? 0 : (v >= 255.0f ? 255 : (int32_t)v));
 }
 
 // Sample points sit at the centres of an n x n grid over the pixel, so n

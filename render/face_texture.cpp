@@ -23,12 +23,27 @@ static int32_t AlphaIndex(int32_t i, int32_t n)
     return i < 1 ? 1 : (i > n - 2 ? n - 2 : i);
 }
 
+// The four taps all inside the edge texels: each texel's own alpha counts.
+static void SampleInside(const ImageRecord& face, int32_t x0, int32_t y0, float fx, float fy, FaceTexel* out)
+{
+    const unsigned char* p = face.pixels + (size_t)y0 * (size_t)face.stride + 4 * (size_t)x0;
+    const unsigned char* q = p + face.stride;
+    float w00 = (1.0f - fx) * (1.0f - fy), w10 = fx * (1.0f - fy), w01 = (1.0f - fx) * fy, w11 = fx * fy;
+    for (int c = 0; c < 3; ++c)
+        out->rgb[c] = w00 * (float)p[c] + w10 * (float)p[4 + c] + w01 * (float)q[c] + w11 * (float)q[4 + c];
+    out->alpha = (w00 * (float)p[3] + w10 * (float)p[7] + w01 * (float)q[3] + w11 * (float)q[7]) * (1.0f / 255.0f);
+}
+
 void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
 {
     int32_t x0, x1, y0, y1;
     float fx, fy;
     Taps(s, face.width, &x0, &x1, &fx);
     Taps(t, face.height, &y0, &y1, &fy);
+    if (x0 >= 1 && y0 >= 1 && x1 == x0 + 1 && y1 == y0 + 1 && x1 <= face.width - 2 && y1 <= face.height - 2) {
+        SampleInside(face, x0, y0, fx, fy, out);
+        return;
+    }
     const unsigned char* rows[2] = {face.pixels + (size_t)y0 * (size_t)face.stride,
                                     face.pixels + (size_t)y1 * (size_t)face.stride};
     int opaque = face.width < 3 || face.height < 3;
