@@ -51,7 +51,7 @@ static void PrintHelp(void)
         "  --equirect FILE    an equirectangular panorama (2:1), sampled directly: its centre is\n"
         "                     Front, its top edge straight up (CPU renderer only)\n"
         "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
-        "                     (%d with --renderer gl, as in the desktop program)\n"
+        "                     (--renderer gl refuses more than %d, as the desktop program does)\n"
         "  --tessellation N   rings and sectors of the classic disc (default %d, at least %d, at most %d)\n"
         "  --no-fill-corners  leave the corners outside the disc black (default: filled; classic\n"
         "                     fills them from Left, Right, Top and Bottom; mirror-ball and angular\n"
