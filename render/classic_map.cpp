@@ -178,17 +178,23 @@ void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, floa
     frame[0] = frame[1] = frame[2] = 0;
     float d[3];
     if (!DirectionAt(map, x, y, d)) return;
-    for (int face = Back; face <= Top; ++face) {
+    // The faces are read from the last drawn back: below one that covers the
+    // point with full alpha nothing shows, so those below it are not read.
+    FaceTexel layers[6];
+    float alphas[6];
+    int count = 0;
+    for (int face = Top; face >= Back; --face) {
         float s, t;
         if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
         float alpha = CoverageAt(map.coverage[face], s, t);
         if (alpha == 0.0f) continue;
-        FaceTexel texel;
-        SampleFace(map.faces[face], s, t, &texel);
-        alpha *= texel.alpha;
-        for (int c = 0; c < 3; ++c)
-            frame[c] = Quantize(texel.rgb[c] * alpha + (float)frame[c] * (1.0f - alpha));
+        SampleFace(map.faces[face], s, t, &layers[count]);
+        alphas[count] = alpha * layers[count].alpha;
+        if (alphas[count++] == 1.0f) break;
     }
+    while (count-- > 0)
+        for (int c = 0; c < 3; ++c)
+            frame[c] = Quantize(layers[count].rgb[c] * alphas[count] + (float)frame[c] * (1.0f - alphas[count]));
 }
 
 int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3])

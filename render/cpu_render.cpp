@@ -62,8 +62,16 @@ static void DrawRow(const RenderJob& job, int32_t py, unsigned char* row)
     int32_t n = settings.samples;
     float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
     float weight = 1.0f / (float)(n * n);
+    float y1 = ((float)py + 0.5f) * scaleY - 1.0f;
     for (int32_t px = 0; px < settings.width; ++px) {
         float sum[3] = {0.0f, 0.0f, 0.0f};
+        if (n == 1) {  // the sample at the pixel's centre, as the GL samples it
+            SampleAt(job, px, py, ((float)px + 0.5f) * scaleX - 1.0f, y1, sum);
+            row[3 * px] = Quantize(sum[2]);
+            row[3 * px + 1] = Quantize(sum[1]);
+            row[3 * px + 2] = Quantize(sum[0]);
+            continue;
+        }
         for (int32_t j = 0; j < n; ++j)
             for (int32_t i = 0; i < n; ++i) {
                 float x = ((float)px + ((float)i + 0.5f) / (float)n) * scaleX - 1.0f;
