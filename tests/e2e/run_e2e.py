@@ -204,7 +204,7 @@ def scenario_generate(ctx, display):
 def scenario_close_and_reopen(ctx, display):
     out = os.path.join(ctx.tmp, "again.bmp")
     with ctx.running(display) as app:
-        set_faces(app, ctx.faces())
+        set_faces(app, faces)
         app.set_field("width", "64")
         app.set_field("height", "64")
         app.set_field("save", out)
@@ -659,14 +659,24 @@ def scenario_installed(ctx, display):
         os.chmod(ctx.tmp, 0o755)
         os.chown(user_folder, nobody.pw_uid, nobody.pw_gid)
         ctx.probe = os.path.join(user_folder, "drawn-text.txt")
+        # The other user may not reach into the checkout (a home folder is
+        # often private): the faces and the preloaded probe go where it can.
+        readable = os.path.join(ctx.tmp, "readable")
+        os.makedirs(readable)
+        faces = []
+        for face in ctx.faces():
+            faces.append(shutil.copy(face, readable))
+        if ctx.args.probe:
+            ctx.args.probe = shutil.copy(ctx.args.probe, readable)
     else:
+        faces = ctx.faces()
         os.chmod(os.path.join(prefix, "bin"), 0o555)
     with ctx.running(display, program, cwd=user_folder, run_as=run_as,
                      extra_env={"HOME": user_folder}) as app:
         expected = os.path.join(user_folder, "Untitled.bmp")
         save = app.read_field("save")
         expect(save == expected, "Save To of a fresh start reads %r" % save)
-        set_faces(app, ctx.faces())
+        set_faces(app, faces)
         app.set_field("width", "64")
         app.set_field("height", "64")
         app.click("generate")
