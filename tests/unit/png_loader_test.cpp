@@ -98,8 +98,9 @@ struct PngBytes {
     }
     static void PutBE(Bytes* out, uint32_t v)
     {
-        out->insert(out->end(), {(unsigned char)(v >> 24), (unsigned char)(v >> 16), (unsigned char)(v >> 8),
-                                 (unsigned char)v});
+        // One byte at a time: GCC 12 at -O3 warns falsely about the
+        // initializer-list insert into an empty vector.
+        for (int shift = 24; shift >= 0; shift -= 8) out->push_back((unsigned char)(v >> shift));
     }
     static Bytes Ihdr(uint32_t width, uint32_t height, unsigned char depth = 8, unsigned char colour = 2)
     {
