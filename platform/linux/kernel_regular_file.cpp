@@ -1,0 +1,53 @@
+// ReadRegularFileStart and SameExistingFile on POSIX.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/regular_file.h"
+
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size)
+{
+    *bytes = nullptr;
+    *size = 0;
+    if (!path || !path[0]) return FileReadMissing;
+    // Non-blocking, so that opening a FIFO without a writer returns at once.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == ENOMEM ? FileReadNoMemory : FileReadMissing;
+    struct stat info;
+    int result = FileReadDone;
+    unsigned char* data = nullptr;
+    size_t got = 0;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = FileReadNotRegular;
+    } else {
+        size_t wanted = (uint64_t)info.st_size < count ? (size_t)info.st_size : count;
+        data = static_cast<unsigned char*>(malloc(wanted ? wanted : 1));
+        if (!data) result = FileReadNoMemory;
+        while (data && got < wanted) {
+            ssize_t n = read(fd, data + got, wanted - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                result = FileReadFailed;
+                break;
+            }
+            got += (size_t)n;
+        }
+    }
+    close(fd);
+    if (result != FileReadDone) {
+        free(data);
+        return result;
+    }
+    *bytes = data;
+    *size = got;
+    return FileReadDone;
+}
+
+int SameExistingFile(const char* a, const char* b)
+{
+    struct stat first, second;
+    if (!a || !b || stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}

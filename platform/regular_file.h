@@ -1,0 +1,17 @@
+// What the programs ask of input files beyond reading them whole (file_read.h):
+// the first bytes of one, read without ever blocking, and whether two paths
+// name one file.
+#pragma once
+
+#include <stddef.h>
+
+#include "platform/file_read.h"
+
+// The first `count` bytes of a regular file (all of a shorter one) in a
+// buffer the caller frees with free(); a FileReadResult. Opened non-blocking
+// and checked before anything is read or allocated.
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size);
+
+// 1 when both paths name the same existing file (device and inode), by
+// whatever names, links or folders they reach it.
+int SameExistingFile(const char* a, const char* b);
