@@ -6,6 +6,7 @@
 #include "image/dds_loader.h"
 #include "image/file_buffer.h"
 #include "image/jpeg_loader.h"
+#include "image/load_failure.h"
 #include "image/pcx_loader.h"
 #include "image/png_loader.h"
 #include "image/pnm_loader.h"
@@ -30,13 +31,33 @@ static int LoadWith(const char* path, ImageRecord* record)
     return loader.Load(path, record);
 }
 
+// The extension of the path's last piece (split at "\" and "/", trailing
+// separators ignored): what follows its last ".", or "" when it has none.
+// Read in place, so a path of any length is served.
+static void ExtensionOf(const char* path, char* extension, size_t capacity)
+{
+    const char* end = path + strlen(path);
+    while (end > path && (end[-1] == '/' || end[-1] == '\\')) --end;
+    const char* start = end;
+    while (start > path && start[-1] != '/' && start[-1] != '\\') --start;
+    const char* dot = nullptr;
+    for (const char* p = start; p < end; ++p)
+        if (*p == '.') dot = p;
+    extension[0] = 0;
+    if (!dot || (size_t)(end - dot - 1) >= capacity) return;
+    memcpy(extension, dot + 1, (size_t)(end - dot - 1));
+    extension[end - dot - 1] = 0;
+}
+
 int LoadImageFile(const char* path, ImageRecord* record)
 {
-    if (!path || !path[0]) return 0;
-    char name[256] = {0};
-    FileNameFromPath(name, path);
-    const char* dot = strchr(name, '.');
-    const char* extension = dot ? dot + 1 : "";
+    ClearLoadFailure();
+    if (!path || !path[0]) {
+        SetLoadFailure(LoadFailureNotFound);
+        return 0;
+    }
+    char extension[8];
+    ExtensionOf(path, extension, sizeof extension);
     if (SameTextIgnoringCase(extension, "bmp")) return BmpLoader::Load(path, record);
     if (SameTextIgnoringCase(extension, "pcx")) return LoadWith<PcxLoader>(path, record);
     if (SameTextIgnoringCase(extension, "tga")) return LoadWith<TgaLoader>(path, record);
@@ -48,5 +69,6 @@ int LoadImageFile(const char* path, ImageRecord* record)
     if (SameTextIgnoringCase(extension, "png")) return LoadWith<PngLoader>(path, record);
     if (SameTextIgnoringCase(extension, "jpg") || SameTextIgnoringCase(extension, "jpeg"))
         return LoadWith<JpegLoader>(path, record);
+    SetLoadFailure(LoadFailureUnsupported);
     return 0;
 }

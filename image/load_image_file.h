@@ -3,5 +3,7 @@
 #include "image/image_record.h"
 
 // Loads the file at path into record, choosing the loader by the extension:
-// everything after the first "." of the file name, compared without case.
+// everything after the last "." of the file name, compared without case, so
+// "sky.v2.tga" is a TGA file and "face.tga.bak" none. On failure the cause
+// is recorded (LastLoadFailure).
 int LoadImageFile(const char* path, ImageRecord* record);

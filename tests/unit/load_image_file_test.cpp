@@ -24,15 +24,16 @@ ImageRecord MarkedRecord()
     return image;
 }
 
-TEST(LoadImageFile, PicksTheLoaderByEverythingAfterTheFirstDotIgnoringCase)
+TEST(LoadImageFile, PicksTheLoaderByEverythingAfterTheLastDotIgnoringCase)
 {
     struct Case {
         const char* name;
         int result;
     } cases[] = {
         {"face.pgm", 1},     {"face.PGM", 1},     {"face.Pbm", 1},      {"face.ppm", 1},
-        {".pgm", 1},         {"face.pgm.bak", 0}, {"my.face.pgm", 0},   {"face.", 0},
+        {".pgm", 1},         {"face.pgm.bak", 0}, {"my.face.pgm", 1},   {"face.", 0},
         {"face", 0},         {"face.gif", 0},     {"face.pg", 0},       {"face.pgmx", 0},
+        {"sky.v2_TP.pgm", 1}, {"face.pgm.", 0},   {"face..pgm", 1},     {"face.pgm.pgmx", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
