@@ -1,8 +1,12 @@
 #include "image/bmp_loader.h"
 
-#include "image/blank_dib.h"
-
+#include <errno.h>
 #include <stdlib.h>
+
+#include "image/blank_dib.h"
+#include "image/bmp_header_check.h"
+#include "image/load_failure.h"
+#include "platform/regular_file.h"
 
 // Copies source into target through two memory DCs on the screen, which
 // converts depth and palette; 1 when the copy was made.
@@ -56,6 +60,7 @@ int BmpLoader::DibToImageRecord(ImageRecord* record)
     const int64_t w = description.bmWidth, h = description.bmHeight;
     if (description.bmBitsPixel != 24 || w < 1 || h < 1 || 4 * w * h > UINT32_MAX) return 0;
     record->pixels = static_cast<unsigned char*>(malloc((size_t)(4 * w * h)));
+    if (!record->pixels) SetLoadFailure(LoadFailureNoMemory);
     if (!record->pixels || !description.bmBits) return 0;
     const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
     const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
@@ -76,17 +81,42 @@ int BmpLoader::DibToImageRecord(ImageRecord* record)
     return 1;
 }
 
+// The platform loader only says no: an exhausted allocator leaves ENOMEM,
+// and a sound header of a kind it does not read is an unsupported file.
+static void RecordDecodeFailure(const char* path)
+{
+    if (errno == ENOMEM) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return;
+    }
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    if (ReadRegularFileStart(path, 54, &bytes, &size) == FileReadDone && BmpHeaderUnsupported(bytes, size))
+        SetLoadFailure(LoadFailureUnsupported);
+    free(bytes);
+}
+
 int BmpLoader::Load(const char* path, ImageRecord* record)
 {
     if (!path || !record) return 0;
     if (record->pixels || record->bitmap) return 0;  // refused, and left as it is
     ReleaseImage(record);
+    // The platform decodes the whole picture in one go, so the limit and the
+    // file's kind are checked here first.
+    if (!CheckBmpFile(path)) return 0;
+    errno = 0;
     HANDLE decoded = LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_BITMAP, 0, 0,
                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     record->bitmap = static_cast<HBITMAP>(decoded);
-    if (!record->bitmap) return 0;
+    if (!record->bitmap) {
+        RecordDecodeFailure(path);
+        return 0;
+    }
     record->bitmap = ConvertTo24BitDib(record->bitmap);
-    if (!record->bitmap) return 0;
+    if (!record->bitmap) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     if (!DibToImageRecord(record)) {
         ReleaseImage(record);
         return 0;

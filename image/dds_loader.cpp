@@ -6,6 +6,8 @@
 #include "image/dds_header.h"
 #include "image/dds_uncompressed.h"
 #include "image/dxt_blocks.h"
+#include "image/image_limits.h"
+#include "image/load_failure.h"
 
 namespace {
 
@@ -76,16 +78,22 @@ static void FillOpaqueBlack(unsigned char* pixels, size_t texels)
 
 static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
 {
-    // The record's stride is signed: one very long row can fit the byte size
-    // and still not the stride.
+    // Within the limit, the byte size and the signed stride fit 32 bits.
     uint64_t byteSize = (uint64_t)h.width * h.height * 4;
-    if (h.width == 0 || h.height == 0 || byteSize > UINT32_MAX || (uint64_t)h.width * 4 > INT32_MAX) return 0;
+    if (!ImageSizeAllowed(h.width, h.height)) return 0;
     DdsImageData d;
-    if (!LocateImageData(file, h, &d) || !CheckDecodable(h, d)) return 0;
+    if (!LocateImageData(file, h, &d)) return 0;
+    if (!CheckDecodable(h, d)) {
+        if (h.fourCC == 0 && PickDdsLayout(h) == DdsLayoutNone) SetLoadFailure(LoadFailureUnsupported);
+        return 0;
+    }
     // The pixel buffer is the decoders' scratch image, so one image-sized
     // buffer is touched instead of two.
     unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
-    if (!pixels) return 0;
+    if (!pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     FillOpaqueBlack(pixels, (size_t)h.width * h.height);
     if (!DecodeImage(h, d, pixels)) {
         free(pixels);
@@ -104,7 +112,9 @@ int DdsLoader::Decode(ImageRecord* record)
 {
     DdsHeader header;
     const unsigned char* bytes = ReadBytes(kDdsHeaderBytes);
-    int ok = bytes && ParseDdsHeader(bytes, &header) && DecodeInto(this, header, record);
+    int ok = bytes && ParseDdsHeader(bytes, &header);
+    if (bytes && !ok && memcmp(bytes, "DDS ", 4) == 0) SetLoadFailure(LoadFailureUnsupported);
+    ok = ok && DecodeInto(this, header, record);
     Reset();
     return ok;
 }

@@ -14,3 +14,8 @@ enum ImageLimit : int64_t {
 // 1 when width x height is a loadable image; 0 otherwise, with the cause
 // recorded (too large, or damaged for a side below 1).
 int ImageSizeAllowed(int64_t width, int64_t height);
+
+// Lowers the pixel limit for the rest of the process (never raises it): the
+// fuzz targets run every header through the same check with a limit their
+// memory allows, instead of skipping the large ones.
+void LowerImagePixelLimit(int64_t pixels);

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+
 namespace {
 
 enum { kHeaderSize = 128, kPaletteSize = 768, kPaletteMarker = 12, kPaletteTrailer = 1 + kPaletteSize };
@@ -32,8 +35,7 @@ void ParseHeader(const unsigned char* b, PcxHeader* h)
 // each way, lines no shorter than a row, and buffer sizes that fit 32 bits.
 int SizesUsable(const PcxHeader& h)
 {
-    if (h.width < 1 || h.height < 1 || h.bytesPerLine < h.width) return 0;
-    if ((uint64_t)4 * h.width * h.height > UINT32_MAX) return 0;
+    if (!ImageSizeAllowed(h.width, h.height) || h.bytesPerLine < h.width) return 0;
     return (uint64_t)h.planeCount * h.bytesPerLine * h.height <= UINT32_MAX;
 }
 
@@ -93,7 +95,10 @@ int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char*
 {
     uint32_t byteSize = (uint32_t)h.width * 4 * (uint32_t)h.height;
     record->pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!record->pixels) return 0;
+    if (!record->pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char* fill = palette ? palette : black;
     for (uint32_t i = 0; i < byteSize; i += 4) {
@@ -147,6 +152,7 @@ int PcxLoader::Decode(ImageRecord* record)
         ParseHeader(bytes, &h);
         int supported = h.manufacturer == 10 && h.version >= 5 && h.bitsPerSample == 8 &&
                         (h.planeCount == 1 || h.planeCount == 3);
+        if (!supported) SetLoadFailure(h.manufacturer == 10 ? LoadFailureUnsupported : LoadFailureDamaged);
         if (supported && SizesUsable(h))
             ok = h.planeCount == 1 ? DecodePalettedImage(record, h) : DecodeRgbPlanes(record, h);
         if (!ok) ReleaseImage(record);

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+
 namespace {
 
 const int kLineSize = 256;
@@ -140,9 +143,13 @@ int PnmLoader::ReadHeader(int hasMaxValue, int samplesPerPixel)
         if (!ParseNumber(&cursor, &maxValue)) return 0;
     }
     int32_t w = 0, h = 0;
-    if (!AsDimension(columns, &w) || !AsDimension(rows, &h)) return 0;
-    // The record needs 4 bytes a pixel in 32 bits and a signed 32-bit stride.
-    if ((uint64_t)w * (uint64_t)h * 4 > UINT32_MAX || (uint64_t)w * 4 > INT32_MAX) return 0;
+    if (!AsDimension(columns, &w) || !AsDimension(rows, &h)) {
+        // Magnitudes stop at the ceiling, so either product is a fair test.
+        if (!columns.negative && !rows.negative) ImageSizeAllowed((int64_t)columns.magnitude, (int64_t)rows.magnitude);
+        return 0;
+    }
+    // Within the limit, 4 bytes a pixel and the signed stride fit 32 bits.
+    if (!ImageSizeAllowed(w, h)) return 0;
     width = w;
     height = h;
     sampleCount = (uint32_t)w * (uint32_t)h * (uint32_t)samplesPerPixel;
@@ -155,6 +162,7 @@ int AllocateSamples(PnmLoader* loader)
 {
     loader->ReleaseSamples();
     loader->samples = static_cast<unsigned char*>(calloc(loader->sampleCount, 1));
+    if (!loader->samples) SetLoadFailure(LoadFailureNoMemory);
     return loader->samples != nullptr;
 }
 
@@ -266,7 +274,10 @@ int PnmLoader::ConvertToImage(ImageRecord* image)
     image->stride = width * 4;
     image->byteSize = (uint32_t)count * 4;
     image->pixels = static_cast<unsigned char*>(malloc(image->byteSize));
-    if (!image->pixels) return 0;
+    if (!image->pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     FillPixels(kind, image->pixels, samples, (uint32_t)width, (uint32_t)height);
     return 1;
 }

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+
 namespace {
 
 struct PsdHeader {
@@ -47,6 +50,7 @@ void SkipBytes(FileBuffer* buffer, uint32_t count)
 // too), all planes together, and the record's signed stride.
 int SizesFit(const PsdHeader& header)
 {
+    if (!ImageSizeAllowed(header.columns, header.rows)) return 0;
     uint64_t planeSize = (uint64_t)header.columns * header.rows;
     return planeSize * 4 <= UINT32_MAX && planeSize * header.channels <= UINT32_MAX &&
            (uint64_t)header.columns * 4 <= INT32_MAX;
@@ -111,7 +115,12 @@ int PsdLoader::Decode(ImageRecord* image)
     if (!image || !data) return 0;
     PsdHeader header = {};
     if (!ReadHeader(this, &header)) return 0;
-    if (header.version != 1 || header.channels == 0 || header.depth != 8) return 0;
+    if (header.version != 1 || header.channels == 0 || header.depth != 8) {
+        // Large documents (version 2) and other depths are real files we do not read.
+        if (header.version == 2 || (header.version == 1 && header.channels && header.depth != 8))
+            SetLoadFailure(LoadFailureUnsupported);
+        return 0;
+    }
     if (!SizesFit(header)) return 0;
     uint32_t tableAt = 0;
     if (!SkipSections(this, header.mode, &tableAt)) return 0;
@@ -143,7 +152,10 @@ int PsdLoader::AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, 
     ReleasePlanes();
     if (channels <= 0) return 0;
     planes = static_cast<unsigned char**>(calloc((size_t)channels, sizeof *planes));
-    if (!planes) return 0;
+    if (!planes) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     colorMode = mode;
     channelCount = channels;
     uint64_t bytes = (uint64_t)columns * (uint32_t)(bits / 8) * rows;
@@ -160,7 +172,10 @@ int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint
     if (!AllocatePlaneTable(mode, bits, columns, rows, channels)) return 0;
     for (int32_t c = 0; c < channels; ++c) {
         planes[c] = static_cast<unsigned char*>(calloc(planeSize, 1));
-        if (!planes[c]) return 0;
+        if (!planes[c]) {
+            SetLoadFailure(LoadFailureNoMemory);
+            return 0;
+        }
     }
     return 1;
 }
@@ -333,7 +348,10 @@ int PsdLoader::ConvertToImage(ImageRecord* image)
     // unwritten; they are cleared rather than left as stale heap bytes.
     int partial = colorMode == 3 && channelCount < 3;
     image->pixels = static_cast<unsigned char*>(partial ? calloc(image->byteSize, 1) : malloc(image->byteSize));
-    if (!image->pixels) return 0;
+    if (!image->pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     uint32_t n = (uint32_t)count;
     if (colorMode == 1) FillGrey(image->pixels, planes[0], n);
     else if (colorMode == 2) FillIndexed(image->pixels, planes[0], palette, n);

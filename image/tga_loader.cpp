@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/image_limits.h"
+#include "image/load_failure.h"
+
 namespace {
 
 struct TgaHeader {
@@ -30,6 +33,13 @@ int ReadHeader(FileBuffer* file, TgaHeader* h)
            file->ReadU16LE(&h->xOrigin) && file->ReadU16LE(&h->yOrigin) &&
            file->ReadU16LE(&h->width) && file->ReadU16LE(&h->height) &&
            file->ReadU8(&h->depth) && file->ReadU8(&h->descriptor);
+}
+
+// The image types the format defines, read here or not: a file of one we do
+// not read is a real TGA of another kind, not a damaged one.
+int IsTgaImageType(uint8_t type)
+{
+    return (type >= 1 && type <= 3) || (type >= 9 && type <= 11);
 }
 
 int HeaderSupported(const TgaHeader& h)
@@ -175,10 +185,15 @@ int DecodePixels(TgaLoader* file, const TgaHeader& h, ImageRecord* record)
 int DecodeImage(TgaLoader* file, ImageRecord* record)
 {
     TgaHeader h;
-    if (!ReadHeader(file, &h) || !HeaderSupported(h)) return 0;
+    if (!ReadHeader(file, &h)) return 0;
+    if (!HeaderSupported(h)) {
+        SetLoadFailure(IsTgaImageType(h.imageType) ? LoadFailureUnsupported : LoadFailureDamaged);
+        return 0;
+    }
     file->position = kTgaHeaderSize + (uint32_t)h.idLength;
     uint64_t pixelCount = (uint64_t)h.width * h.height;
-    if (pixelCount * 4 > UINT32_MAX || !DataCanFill(*file, h, pixelCount)) return 0;
+    if (pixelCount && !ImageSizeAllowed(h.width, h.height)) return 0;
+    if (!DataCanFill(*file, h, pixelCount)) return 0;
     record->width = h.width;
     record->height = h.height;
     record->stride = (int32_t)h.width * 4;
@@ -187,7 +202,10 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
     // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
     if (record->byteSize == 0) return 1;
     record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
-    if (!record->pixels) return 0;
+    if (!record->pixels) {
+        SetLoadFailure(LoadFailureNoMemory);
+        return 0;
+    }
     return DecodePixels(file, h, record);
 }
 
