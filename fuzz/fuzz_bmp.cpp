@@ -3,13 +3,14 @@
 // of bounds (the sanitizers watch that).
 #include <stdlib.h>
 
-#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
+#include "image/bmp_header_check.h"
 #include "platform/linux/bmp_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (fuzz_huge_image::BmpAsksForHugeImage(data, size)) return 0;
+    // The BMP loader's own check, made before the platform decodes a file.
+    if (!BmpHeaderSizeAllowed(data, size)) return 0;
     BmpInfo info;
     uint8_t* rows = nullptr;
     if (DecodeBmp(data, size, &info, &rows)) {

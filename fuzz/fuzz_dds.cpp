@@ -2,7 +2,6 @@
 // one, and checks what a load promises about the record.
 #include <stdio.h>
 
-#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
 #include "image/dds_loader.h"
 
@@ -10,7 +9,6 @@ using namespace fuzz_input;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (fuzz_huge_image::DdsAsksForHugeImage(data, size)) return 0;
     const char* path = InputPath("dds");
     if (!WriteInput(path, data, size)) return 0;
     ImageRecord record = {};

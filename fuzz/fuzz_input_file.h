@@ -13,7 +13,24 @@
 #include <string>
 
 #include "image/file_buffer.h"
+#include "image/image_limits.h"
 #include "image/image_record.h"
+
+namespace fuzz_input {
+
+// Every header reaches its loader; the size limit, lowered to 4 M pixels
+// (16 MB decoded), keeps each run within the fuzzer's memory and quick,
+// while headers past it meet the very check that refuses them in the programs.
+const int64_t kFuzzPixelLimit = 4LL << 20;
+
+}  // namespace fuzz_input
+
+// Each target is one translation unit, so this runs once per fuzzer.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    LowerImagePixelLimit(fuzz_input::kFuzzPixelLimit);
+    return 0;
+}
 
 namespace fuzz_input {
 

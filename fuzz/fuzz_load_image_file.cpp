@@ -4,7 +4,6 @@
 // PSD, "P" of PNM, "B" of BMP, "D" of DDS, 10 of PCX, 0 of most TGA files)
 // pick their own format, so the fixture folders serve as seeds unchanged;
 // every other value picks a name in turn, odd case and unknown ones too.
-#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
 #include "image/load_image_file.h"
 
@@ -20,22 +19,16 @@ static const char* ExtensionFor(uint8_t first)
     case 10: return "pcx";
     case 0: return "tga";
     }
-    static const char* const kNames[] = {"bmp", "PCX", "Tga", "dds", "PSD", "pgm", "pBm", "ppm", "gif", "", "tga.bak"};
+    static const char* const kNames[] = {"bmp", "PCX", "Tga", "dds", "PSD", "pgm", "pBm", "ppm", "gif", "", "tga.bak", "v2.tga"};
     return kNames[first % (sizeof kNames / sizeof kNames[0])];
 }
-
-static bool IsPnmName(const std::string& e) { return e == "ppm" || e == "pgm" || e == "pBm"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     std::string extension = ExtensionFor(data[0]);
-    if (extension == "dds" && fuzz_huge_image::DdsAsksForHugeImage(data, size)) return 0;
-    if (extension == "pcx" && fuzz_huge_image::PcxAsksForHugeImage(data, size)) return 0;
-    if (extension == "bmp" && fuzz_huge_image::BmpAsksForHugeImage(data, size)) return 0;
     const char* path = InputPath(extension);
     if (!WriteInput(path, data, size)) return 0;
-    if (IsPnmName(extension) && fuzz_huge_image::PnmAsksForHugeImage(path)) return 0;
     ImageRecord image = {};
     int result = LoadImageFile(path, &image);
     // A TGA header of no pixels reports success with an empty record; every

@@ -1,12 +1,10 @@
 // Feeds arbitrary bytes to the PCX loader through its file buffer, as Load
 // does after reading the file.
-#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
 #include "image/pcx_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (fuzz_huge_image::PcxAsksForHugeImage(data, size)) return 0;
     PcxLoader loader;
     if (!fuzz_input::FillBuffer(&loader, data, size)) return 0;
     ImageRecord image = {};

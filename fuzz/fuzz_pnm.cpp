@@ -1,6 +1,5 @@
 // Feeds arbitrary bytes to the PNM loader through a file and checks what a
 // load promises about the record.
-#include "fuzz_huge_image.h"
 #include "fuzz_input_file.h"
 #include "image/pnm_loader.h"
 
@@ -9,7 +8,7 @@ using namespace fuzz_input;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* path = InputPath("pgm");
-    if (!WriteInput(path, data, size) || fuzz_huge_image::PnmAsksForHugeImage(path)) return 0;
+    if (!WriteInput(path, data, size)) return 0;
     ImageRecord image = {};
     PnmLoader loader;
     int result = loader.Load(path, &image);
