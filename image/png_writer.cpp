@@ -1,5 +1,7 @@
 #include "image/png_writer.h"
 
+#include <errno.h>
+
 #include <spng.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,6 +49,8 @@ int WritePngFile(const char* path, const unsigned char* bottomUpBgr, int32_t wid
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     unsigned char* row = static_cast<unsigned char*>(malloc((size_t)width * 3));
     int written = 0;
+    // The arguments were checked above, so an encoding that fails found no memory.
+    int cause = ENOMEM;
     if (ctx && row && EncodeRows(ctx, bottomUpBgr, width, height, rowBytes, row)) {
         size_t size = 0;
         int error = 0;
@@ -54,11 +58,13 @@ int WritePngFile(const char* path, const unsigned char* bottomUpBgr, int32_t wid
         if (encoded && !error) {
             const FilePart part = {encoded, size};
             written = WriteWholeFile(path, &part, 1);
+            cause = errno;
         }
         free(encoded);
     }
     free(row);
     if (ctx) spng_ctx_free(ctx);
+    if (!written) errno = cause;
     return written;
 }
 

@@ -11,7 +11,10 @@ struct FilePart {
 };
 
 // 1 when every part was written and the file is in place; 0 otherwise, with
-// no temporary file left behind and an existing file at the path untouched.
-// A path that names a device or a pipe is written in place: such a target
-// cannot be replaced, and must not be.
+// errno saying why, no temporary file left behind (also when the process is
+// stopped by SIGINT, SIGTERM or SIGHUP meanwhile) and an existing file at the
+// path untouched. Through a symbolic link the file it points at is written
+// (created for a dangling link), keeping its permission bits; the link stays.
+// A path that names a device or a FIFO is written in place: such a target
+// cannot be replaced, and must not be; a FIFO nobody reads fails at once.
 int WriteWholeFile(const char* path, const FilePart* parts, int partCount);

@@ -1,8 +1,10 @@
 #include "render/cpu_output.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "image/bmp_writer.h"
 #include "image/output_format.h"
@@ -50,7 +52,11 @@ int WriteSphereMapCpu(const char* path, const CpuRenderSettings& settings, const
         written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, settings.width, settings.height,
                                                  (uint32_t)rowSize)
                                   : WriteWholeFile(path, &part, 1);
-        if (!written && message && messageSize) snprintf(message, messageSize, "cannot write %s", path);
+        // The writers leave errno saying why; memory is named as such, not as the disk's fault.
+        int cause = errno;
+        if (!written && message && messageSize)
+            snprintf(message, messageSize, "cannot write %s: %s", path,
+                     cause == ENOMEM ? "out of memory" : strerror(cause));
     }
     free(file);
     MarkStage(StageWriting);

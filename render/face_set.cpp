@@ -2,6 +2,7 @@
 // faces, and the render-capture-write step shared by every generation.
 #include "render/face_set.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -17,6 +18,7 @@
 ImageRecord faceImages[6] = {};
 uint32_t faceTextures[6] = {};
 int32_t glReady = 0;
+int32_t frameCaptured = 0;
 
 struct FaceSource {
     int dialogIndex;      // where its path sits in facePaths
@@ -93,12 +95,16 @@ void AdoptFaceSet(ImageRecord faces[6])
 
 int RenderToFile(const char* outputPath)
 {
+    frameCaptured = 0;
     UploadFaceTextures();
     MarkStage(StageUploading);
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return 0;
+    frameCaptured = 1;
     int written = WriteOutputFile(outputPath, bitmap);
+    int cause = errno;
     DeleteObject(bitmap);
     MarkStage(StageWriting);
+    errno = cause;
     return written;
 }

@@ -9,6 +9,9 @@
 extern ImageRecord faceImages[6];  // indexed by CubeFace
 extern uint32_t faceTextures[6];   // GL texture names, 0 for none
 extern int32_t glReady;            // 1 while the output surface's GL context exists
+// 1 when the last RenderToFile captured its frame: a failure after that is
+// the write's (errno says why), one before it a capture that found no memory.
+extern int32_t frameCaptured;
 
 // Releases the previous set, loads the six faces in CubeFace order and
 // prepares them (mirrors, flips, transparent border). facePaths lists them

@@ -1,21 +1,24 @@
 // lumivex-cli decode INPUT OUTPUT: how Lumivex reads a face file, as a PAM image.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
+#include "image/load_failure.h"
 #include "image/load_image_file.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_text.h"
 
+// Through the one writer: the old file stays whole until the new one is.
 static int WritePam(const char* path, const ImageRecord* image)
 {
-    FILE* file = fopen(path, "wb");
-    if (!file) return 0;
-    int ok = fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-                     image->width, image->height) > 0;
-    if (ok && image->byteSize) ok = fwrite(image->pixels, 1, image->byteSize, file) == image->byteSize;
-    if (fclose(file) != 0) ok = 0;
-    if (!ok) unlink(path);
-    return ok;
+    char header[128];
+    int length = snprintf(header, sizeof header,
+                          "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", image->width,
+                          image->height);
+    const FilePart parts[] = {{header, (size_t)length}, {image->pixels, image->byteSize}};
+    return WriteWholeFile(path, parts, 2);
 }
 
 int RunDecode(int argc, char** argv)
@@ -30,16 +33,21 @@ int RunDecode(int argc, char** argv)
         fprintf(stderr, "usage: lumivex-cli decode INPUT OUTPUT\n");
         return 2;
     }
+    if (SameExistingFile(argv[0], argv[1])) {
+        ReportPath("the output would overwrite the face ", argv[0], nullptr);
+        return 2;
+    }
     ImageRecord image = {};
     if (!LoadImageFile(argv[0], &image) || !image.pixels) {
         ReleaseImage(&image);
-        fprintf(stderr, "lumivex-cli: cannot load %s\n", argv[0]);
+        ReportPath("cannot load ", argv[0], LoadFailureText(LastLoadFailure()));
         return 1;
     }
     int ok = WritePam(argv[1], &image);
+    int cause = errno;
     ReleaseImage(&image);
     if (!ok) {
-        fprintf(stderr, "lumivex-cli: cannot write %s\n", argv[1]);
+        ReportPath("cannot write ", argv[1], strerror(cause));
         return 1;
     }
     return 0;

@@ -2,13 +2,17 @@
 // loaded and prepared as the desktop program does; the map is drawn on the
 // CPU, or with --renderer gl on an off-screen surface through the same render
 // pass and capture as the desktop program's output window.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
+#include "image/load_failure.h"
+#include "platform/gl_address_budget.h"
 #include "platform/path_separator.h"
+#include "platform/regular_file.h"
 #include "render/cpu_output.h"
 #include "render/cube_environment.h"
 #include "render/equirect_environment.h"
@@ -20,6 +24,7 @@
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 #include "tools/cli_single_file.h"
+#include "tools/cli_text.h"
 
 static const char* const usage =
     "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
@@ -72,7 +77,11 @@ static void PrintHelp(void)
 
 static int WrongArguments(const char* what, const char* value)
 {
-    if (what) fprintf(stderr, "lumivex-cli: %s%s%s\n", what, value ? " " : "", value ? value : "");
+    if (what) {
+        fprintf(stderr, "lumivex-cli: %s%s", what, value ? " " : "");
+        PutEscaped(stderr, value);
+        fputc('\n', stderr);
+    }
     fprintf(stderr, "%s", usage);
     return 2;
 }
@@ -99,21 +108,17 @@ static int ReadSize(const char* text, int32_t* width, int32_t* height)
            ReadInteger(cross + 1, strlen(cross + 1), height);
 }
 
-// One generation's settings: what the dialog would hold in AppSettings.
+// One generation's settings: what the dialog would hold in AppSettings. The
+// paths are the arguments themselves (or Autoload's names), of any length:
+// only the dialog's fields are limited.
 struct GenerateJob {
     RenderOptions options;
     int32_t width, height;
-    char outputPath[256];
-    char facePaths[6][256];  // dialog order
+    const char* outputPath;
+    const char* facePaths[6];  // dialog order
 };
 static GenerateJob job;
-
-static int StorePath(char (&field)[256], const char* path)
-{
-    if (strlen(path) >= sizeof field) return 0;
-    strcpy(field, path);
-    return 1;
-}
+static char autoloadPaths[6][256];
 
 // --autoload: the six names composed from one file of the set, as Autoload does.
 static int Autoload(const char* file)
@@ -130,10 +135,13 @@ static int Autoload(const char* file)
         return 0;
     }
     if (found != FaceSetFound) {
-        fprintf(stderr, "lumivex-cli: File not found:\n%s\n", missing);
+        fprintf(stderr, "lumivex-cli: File not found:\n");
+        PutEscaped(stderr, missing);
+        fputc('\n', stderr);
         return 0;
     }
-    memcpy(job.facePaths, paths, sizeof paths);
+    memcpy(autoloadPaths, paths, sizeof paths);
+    for (int face = 0; face < 6; ++face) job.facePaths[face] = autoloadPaths[face];
     return 1;
 }
 
@@ -281,12 +289,8 @@ static int ApplyArguments(const GenerateArguments& args)
     job.height = args.gl ? ClampOutputSize(args.height) : ClampCpuOutputSize(args.height);
     job.options.tessellation = ClampTessellation(args.tessellation);
     job.options.fillCorners = args.fillCorners;
-    StorePath(job.outputPath, "Untitled.bmp");
-    if (args.output && !StorePath(job.outputPath, args.output))
-        return WrongArguments("output path longer than 255 characters:", args.output);
-    for (int face = 0; face < 6; ++face)
-        if (args.faces[face] && !StorePath(job.facePaths[face], args.faces[face]))
-            return WrongArguments("face path longer than 255 characters:", args.faces[face]);
+    job.outputPath = args.output ? args.output : "Untitled.bmp";
+    for (int face = 0; face < 6; ++face) job.facePaths[face] = args.faces[face] ? args.faces[face] : "";
     return 0;
 }
 
@@ -300,7 +304,9 @@ static int GenerateOnCpu(const GenerateArguments& args)
     int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
     ReleaseFaceSet();
     if (!written) {
-        fprintf(stderr, "lumivex-cli: %s\n", message);
+        fputs("lumivex-cli: ", stderr);
+        PutEscaped(stderr, message);
+        fputc('\n', stderr);
         return 1;
     }
     return 0;
@@ -309,9 +315,56 @@ static int GenerateOnCpu(const GenerateArguments& args)
 // The six named faces; 0 with the message of the first that failed.
 static int LoadFaces(char* message, size_t messageSize)
 {
-    const char* facePaths[6];
-    for (int face = 0; face < 6; ++face) facePaths[face] = job.facePaths[face];
-    return LoadFaceSet(facePaths, message, messageSize);
+    return LoadFaceSet(job.facePaths, message, messageSize);
+}
+
+// The face-set message names the face on its first line and gives the path
+// raw on the second; the path is shown escaped, with the cause after it.
+static void ReportFaceFailure(char* message)
+{
+    size_t length = strlen(message);
+    while (length && message[length - 1] == '\n') message[--length] = 0;
+    char* pathLine = strchr(message, '\n');
+    if (!pathLine) {
+        fputs("lumivex-cli: ", stderr);
+        PutEscaped(stderr, message);
+        fputc('\n', stderr);
+        return;
+    }
+    *pathLine = 0;
+    fprintf(stderr, "lumivex-cli: %s\n", message);
+    PutEscaped(stderr, pathLine + 1);
+    fprintf(stderr, ": %s\n", LoadFailureText(LastLoadFailure()));
+}
+
+// An output that is one of the inputs (by any name) would destroy it.
+static int OutputIsAnInput(const GenerateArguments& args)
+{
+    const char* inputs[9] = {args.cubemap, args.cross, args.equirect};
+    for (int face = 0; face < 6; ++face) inputs[3 + face] = job.facePaths[face];
+    for (const char* input : inputs) {
+        if (input && SameExistingFile(job.outputPath, input)) {
+            ReportPath("the output would overwrite the face ", input, nullptr);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// What the GL will still take once the faces are loaded: a copy of each face
+// as a texture, and the surface with its depth buffer, the read-back, the
+// bitmap and its staging copy (4 + 4 + 3 + 3 + 3 bytes a pixel, rounded up).
+static int GlFitsAddressLimit(void)
+{
+    uint64_t extra = (uint64_t)job.width * (uint64_t)job.height * 24;
+    for (const ImageRecord& image : faceImages) extra += image.byteSize;
+    uint64_t needMb = 0, limitMb = 0;
+    if (FitGlToAddressLimit(extra, &needMb, &limitMb)) return 1;
+    char cause[160];
+    snprintf(cause, sizeof cause, "out of memory (the GL needs about %llu MB of address space, the limit is %llu MB)",
+             (unsigned long long)needMb, (unsigned long long)limitMb);
+    ReportPath("cannot render ", job.outputPath, cause);
+    return 0;
 }
 
 // A panorama drawn straight from its pixels; 0 when written.
@@ -327,7 +380,9 @@ static int GeneratePanorama(const GenerateArguments& args)
     int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
     ReleaseImage(&panorama);
     if (!written) {
-        fprintf(stderr, "lumivex-cli: %s\n", message);
+        fputs("lumivex-cli: ", stderr);
+        PutEscaped(stderr, message);
+        fputc('\n', stderr);
         return 1;
     }
     return 0;
@@ -344,23 +399,30 @@ static int Generate(const GenerateArguments& args)
             return 1;
         AdoptFaceSet(faces);
     } else if (!LoadFaces(message, sizeof message)) {
-        size_t length = strlen(message);
-        while (length && message[length - 1] == '\n') message[--length] = 0;
-        fprintf(stderr, "lumivex-cli: %s\n", message);
+        ReportFaceFailure(message);
         ReleaseFaceSet();
         return 1;
     }
     if (!args.gl) return GenerateOnCpu(args);
+    if (!GlFitsAddressLimit()) {
+        ReleaseFaceSet();
+        return 1;
+    }
     if (!OpenHeadlessOutput(job.width, job.height, message, sizeof message)) {
         fprintf(stderr, "lumivex-cli: %s\n", message);
         return 1;
     }
     MarkStage(StageOpening);
     int written = RenderToFile(job.outputPath);
+    int cause = errno;
     CloseHeadlessOutput();
     MarkStage(StageClosing);
+    if (!written && !frameCaptured) {
+        ReportPath("cannot render ", job.outputPath, "out of memory");
+        return 1;
+    }
     if (!written) {
-        fprintf(stderr, "lumivex-cli: cannot write %s\n", job.outputPath);
+        ReportPath("cannot write ", job.outputPath, cause == ENOMEM ? "out of memory" : strerror(cause));
         return 1;
     }
     return 0;
@@ -393,6 +455,7 @@ int RunGenerate(int argc, char** argv)
     renderOptions = &job.options;
     int code = ApplyArguments(args);
     if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
+    if (code == 0 && OutputIsAnInput(args)) code = 2;
     if (code == 0) {
         if (args.timings) StartStageTimings();
         code = Generate(args);

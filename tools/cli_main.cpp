@@ -2,6 +2,10 @@
 // machines without a display.
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
+
+#include <exception>
+#include <new>
 
 #include "tools/cli_commands.h"
 
@@ -13,8 +17,30 @@ static void PrintUsage(FILE* out)
             "       lumivex-cli --help | --version\n");
 }
 
+// Our own code throws nothing, but the GL driver is partly C++ and has been
+// seen to let std::bad_alloc escape when memory runs out: that ends the run
+// with its cause and exit 1 rather than an abort. The writer's temporary
+// file is unnamed, so nothing half-written is left.
+static void ReportEscapedException(void)
+{
+    const char* cause = "an internal error";
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::bad_alloc&) {
+            cause = "out of memory";
+        } catch (...) {
+        }
+    }
+    const char prefix[] = "lumivex-cli: stopped: ";
+    if (write(2, prefix, sizeof prefix - 1) < 0 || write(2, cause, strlen(cause)) < 0 || write(2, "\n", 1) < 0) {
+    }
+    _exit(1);
+}
+
 int main(int argc, char** argv)
 {
+    std::set_terminate(ReportEscapedException);
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -196,7 +196,7 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         // A missing Front and Top: only the first in CubeFace order is named.
         {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" +
              dir + "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
-         1, "lumivex-cli: Could not load front bitmap:\nnofront.tga\n"},
+         1, "lumivex-cli: Could not load front bitmap:\nnofront.tga: no such file\n"},
         // A face that loads without pixels (a 0 x 0 Targa) stops generation too.
         {"--back '" + dir + "/grad_BK.tga' --front '" + dir + "/empty.tga' --left '" + dir + "/grad_LT.tga' --right '" +
              dir + "/grad_RT.tga' --top '" + dir + "/grad_TP.tga' --bottom '" + dir + "/grad_BT.tga'",

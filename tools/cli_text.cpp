@@ -1,0 +1,27 @@
+#include "tools/cli_text.h"
+
+void PutEscaped(FILE* out, const char* text)
+{
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
+        switch (*p) {
+        case '\n': fputs("\\n", out); break;
+        case '\t': fputs("\\t", out); break;
+        case '\r': fputs("\\r", out); break;
+        case '\\': fputs("\\\\", out); break;
+        default:
+            if (*p < 32 || *p == 127)
+                fprintf(out, "\\x%02x", *p);
+            else
+                fputc(*p, out);
+        }
+    }
+}
+
+void ReportPath(const char* before, const char* path, const char* cause)
+{
+    fputs("lumivex-cli: ", stderr);
+    fputs(before, stderr);
+    PutEscaped(stderr, path);
+    if (cause) fprintf(stderr, ": %s", cause);
+    fputc('\n', stderr);
+}
