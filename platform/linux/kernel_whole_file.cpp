@@ -17,6 +17,9 @@
 #include "platform/atomic_file.h"
 #include "platform/linux/kernel_link_target.h"
 #include "platform/linux/kernel_temp_cleanup.h"
+#include "platform/linux/kernel_whole_file.h"
+
+int wholeFileUnnamedAllowed = 1;
 
 static int WriteAll(int fd, const void* data, size_t size)
 {
@@ -135,7 +138,7 @@ static int WriteReplacing(const char* target, const struct stat* old, const File
     char* name = static_cast<char*>(malloc(size));
     if (!name) return 0;
     BeginTemporaryGuard();
-    int fd = OpenUnnamed(target, 0666);
+    int fd = wholeFileUnnamedAllowed ? OpenUnnamed(target, 0666) : -1;
     int unnamed = fd >= 0;
     if (!unnamed) fd = MakeTemporaryName(target, name, size, 1, 0666);
     int named = !unnamed && fd >= 0;  // a name of ours exists and must go on failure
