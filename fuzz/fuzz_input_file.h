@@ -18,10 +18,11 @@
 
 namespace fuzz_input {
 
-// Every header reaches its loader; the size limit, lowered to 4 M pixels
-// (16 MB decoded), keeps each run within the fuzzer's memory and quick,
-// while headers past it meet the very check that refuses them in the programs.
-const int64_t kFuzzPixelLimit = 4LL << 20;
+// Every header reaches its loader; the size limit, lowered to 256 K pixels
+// (1 MB decoded), keeps each run within the fuzzer's memory and quick (a
+// file may rightly ask for a black picture of the largest size), while
+// headers past it meet the very check that refuses them in the programs.
+const int64_t kFuzzPixelLimit = 256LL << 10;
 
 }  // namespace fuzz_input
 

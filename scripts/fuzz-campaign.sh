@@ -43,14 +43,30 @@ if [ -f "$root/fuzz/$target.seeds" ]; then
   done < <(grep -v '^\s*#' "$root/fuzz/$target.seeds")
 fi
 
+# New inputs stay small (the seeds give the large pictures).
 ( cd "$work" && "$bin" -max_total_time=$((minutes * 60)) -runs=10000000 -rss_limit_mb=2048 \
-    -malloc_limit_mb=2048 -timeout=10 -print_final_stats=1 -dict="$dict" \
+    -malloc_limit_mb=2048 -timeout=10 -max_len=4096 -print_final_stats=1 -dict="$dict" \
     -artifact_prefix="$findings/" "$work/new" "$kept" "${seeds[@]}" ) > "$work/run.log" 2>&1
 status=$?
 cp "$work/run.log" "$build/fuzz-findings/$target.log"
 
-# Keep the corpus small: only inputs that add coverage over the kept ones.
-"$bin" -merge=1 -dict="$dict" "$kept" "$work/new" > "$work/merge.log" 2>&1
+# Keep the corpus small: of the kept and the new inputs, only those that add
+# coverage over the seed folders (which the smoke run reads anyway) stay.
+mkdir -p "$work/merged" "$work/previous"
+for dir in "${seeds[@]}"; do
+  for file in "$dir"/*; do
+    [ -f "$file" ] && cp "$file" "$work/merged/seed-$(basename "$dir")-$(basename "$file")"
+  done
+done
+ls "$work/merged" > "$work/seeds.list"
+mv "$kept"/* "$work/previous/" 2>/dev/null
+if ! "$bin" -merge=1 -dict="$dict" "$work/merged" "$work/previous" "$work/new" > "$work/merge.log" 2>&1; then
+  echo "$target: merge failed, corpus left as it was" >&2
+  cp "$work/previous"/* "$kept/" 2>/dev/null
+fi
+for name in $(ls "$work/merged" | grep -vxF -f "$work/seeds.list"); do
+  cp "$work/merged/$name" "$kept/"
+done
 
 runs=$(grep -m1 'stat::number_of_executed_units' "$work/run.log" | awk '{print $2}')
 cov=$(grep -E '^#[0-9]+' "$work/run.log" | grep -o 'cov: [0-9]*' | tail -n1 | awk '{print $2}')

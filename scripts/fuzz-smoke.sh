@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a short while from its seed corpus, all at once.
+# Runs every fuzz target for a short while from its seed corpus and the corpus
+# kept from the long runs (fuzz/corpus/TARGET), all at once.
 # usage: fuzz-smoke.sh BUILD_DIR [SECONDS]
 set -uo pipefail
 # Absolute, since each target runs from its own scratch folder.
@@ -20,6 +21,7 @@ for bin in "$build"/bin/fuzz_*; do
       [ -n "$dir" ] && [ -d "$root/$dir" ] && seeds+=("$root/$dir")
     done < <(grep -v '^\s*#' "$root/fuzz/$name.seeds")
   fi
+  [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
   mkdir -p "$work/$name"
   ( cd "$work" && "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       -timeout=10 -print_final_stats=1 "$work/$name" "${seeds[@]}" > "$work/$name.log" 2>&1 ) &
