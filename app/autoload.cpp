@@ -50,7 +50,9 @@ int AutoloadFaces(HWND dialog)
         return 0;
     }
     memcpy(appSettings->facePaths, paths, sizeof paths);
+    TakeTooLongText(nullptr, 0);
     ReadOutputOptions(dialog);
+    RefuseTooLongText();  // named before the refill replaces it
     FillDialogFields(dialog);
     return 1;
 }

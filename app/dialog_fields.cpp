@@ -7,6 +7,7 @@
 #include "resources/resource_ids.h"
 #include "app/text_fields.h"
 #include "app/dialog_fields.h"
+#include "app/message_box.h"
 #include "render/output_options.h"
 
 int FillDialogFields(HWND dialog)
@@ -29,15 +30,37 @@ int FillDialogFields(HWND dialog)
     return 1;
 }
 
+// The start of the first text since the last TakeTooLongText that did not
+// fit its field, kept so that the user is told which one was refused.
+static char tooLongStart[TOO_LONG_SHOWN + 1];
+
 int ReadFieldControl(HWND dialog, int id, char* field)
 {
     // One character more than a field holds tells a text that fits from one
     // the control would otherwise cut to size.
     char text[FIELD_SIZE + 1];
     UINT length = GetDlgItemTextA(dialog, id, text, sizeof text);
-    if (length >= FIELD_SIZE) return 0;
+    if (length >= FIELD_SIZE) {
+        if (!tooLongStart[0]) {
+            memcpy(tooLongStart, text, TOO_LONG_SHOWN);
+            tooLongStart[TOO_LONG_SHOWN] = 0;
+        }
+        return 0;
+    }
     text[length] = 0;
     return StoreFieldText(field, text);
+}
+
+int TakeTooLongText(char* start, size_t size)
+{
+    int found = tooLongStart[0] != 0;
+    if (found && start && size) {
+        size_t length = strlen(tooLongStart) < size - 1 ? strlen(tooLongStart) : size - 1;
+        memcpy(start, tooLongStart, length);
+        start[length] = 0;
+    }
+    tooLongStart[0] = 0;
+    return found;
 }
 
 // Reads a number control; 0 when it is empty.
@@ -84,4 +107,14 @@ int ReadDialogFields(HWND dialog)
 int ReadOutputOptions(HWND dialog)
 {
     return ReadFields(dialog, 0);
+}
+
+int RefuseTooLongText(void)
+{
+    char start[TOO_LONG_SHOWN + 1];
+    if (!TakeTooLongText(start, sizeof start)) return 0;
+    char text[TOO_LONG_SHOWN + 32];
+    snprintf(text, sizeof text, "Path too long:\n%s...", start);
+    ShowMessage(text, "Error", MB_ICONWARNING);
+    return 1;
 }

@@ -1,6 +1,8 @@
 // Copying between the main dialog's controls and AppSettings.
 #pragma once
 
+#include <stddef.h>
+
 #include "platform/win32_api.h"
 
 int FillDialogFields(HWND dialog);
@@ -12,3 +14,11 @@ int ReadOutputOptions(HWND dialog);
 // Reads one text control into a 256-byte field; too long a text is refused
 // and the field keeps its value. 1 when stored.
 int ReadFieldControl(HWND dialog, int id, char* field);
+// How much of a refused text its message shows.
+#define TOO_LONG_SHOWN 40
+// 1 when a text was refused since the last call, with its first
+// TOO_LONG_SHOWN characters in start; forgets it either way.
+int TakeTooLongText(char* start, size_t size);
+// Shows "Path too long:" with the start of a text refused since the last
+// call; 1 when there was one (the caller then stops).
+int RefuseTooLongText(void);

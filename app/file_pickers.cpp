@@ -70,11 +70,14 @@ int ChangeFaceFile(HWND dialog, int index)
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
     StorePickedFolder(appSettings->faceDir, file);
     StoreFieldText(appSettings->facePaths[index], file);
-    // Paths typed into the other face fields meanwhile survive the refill.
+    // Paths typed into the other face fields meanwhile survive the refill;
+    // one too long to keep is named before the refill replaces it.
+    TakeTooLongText(nullptr, 0);
     for (int face = 0; face < 6; ++face) {
         if (face != index) ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
     }
     ReadOutputOptions(dialog);
+    RefuseTooLongText();
     FillDialogFields(dialog);
     return 1;
 }

@@ -2,6 +2,7 @@
 #include "app/main_dialog.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "app/app_settings.h"
 #include "app/autoload.h"
@@ -13,6 +14,8 @@
 #include "app/window_placement.h"
 #include "app/about_box.h"
 #include "app/message_box.h"
+#include "app/text_fields.h"
+#include "platform/regular_file.h"
 #include "render/render_pass.h"
 
 static int FillCornersChecked(HWND dialog)
@@ -37,11 +40,31 @@ static int OutputFitsDisplay(void)
     return 0;
 }
 
+// Writing over one of the faces would destroy an input: refused before
+// anything is loaded or written, whatever name the output reaches it by.
+static int OutputIsAFace(void)
+{
+    for (const char* face : appSettings->facePaths) {
+        if (!SameExistingFile(appSettings->outputPath, face)) continue;
+        char text[FIELD_SIZE + 64];
+        snprintf(text, sizeof text, "The output would overwrite the face:\n%s", face);
+        ShowMessage(text, "Error", MB_ICONWARNING);
+        return 1;
+    }
+    return 0;
+}
+
+// A typed text too long for its field stops Generate with its message, the
+// text left in its control to be shortened: generating with the field's old
+// value would overwrite the previous output.
 static void GenerateCommand(HWND dialog)
 {
     appSettings->fillCorners = FillCornersChecked(dialog);
+    TakeTooLongText(nullptr, 0);
     ReadDialogFields(dialog);
+    if (RefuseTooLongText()) return;
     FillDialogFields(dialog);
+    if (OutputIsAFace()) return;
     if (OutputFitsDisplay()) GenerateOutput(nullptr);
 }
 

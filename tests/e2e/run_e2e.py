@@ -267,10 +267,54 @@ def write_truncated_dds(path):
         f.write(bytes(header) + b"\x00" * 24)
 
 
+def refusals_before_generating(ctx, app, good):
+    """Texts too long for their field, an output that is a face and a FIFO as a face:
+    each stops Generate with its message, before anything is written."""
+    default_output = os.path.join(ctx.program_folder(), "Untitled.bmp")
+    expect(not os.path.exists(default_output), "no output in the program's folder yet")
+    set_faces(app, good)
+    long_path = os.path.join(ctx.tmp, "d" * 300 + ".bmp")
+    app.set_field("save", long_path)
+    ctx.clear_drawn_text()
+    app.click("generate")
+    expect_message(ctx, app, "Error", ["Path too long:", long_path[:40] + "..."])
+    expect(not app.find_windows(" - 512 x 512$"), "Generate did not run")
+    expect(not os.path.exists(default_output), "the field's old value was not written")
+    expect(app.read_field("save") == long_path, "the refused text stays to be shortened")
+
+    # The output names the Front face through a link: refused, the face intact.
+    face = os.path.join(ctx.tmp, "face_FR.tga")
+    shutil.copy(good[0], face)
+    alias = os.path.join(ctx.tmp, "alias.bmp")
+    os.symlink(face, alias)
+    with open(face, "rb") as f:
+        before = f.read()
+    set_faces(app, [face] + good[1:])
+    app.set_field("save", alias)
+    ctx.clear_drawn_text()
+    app.click("generate")
+    expect_message(ctx, app, "Error", ["The output would overwrite the face:", face])
+    expect(not app.find_windows(" - 512 x 512$"), "Generate did not run")
+    with open(face, "rb") as f:
+        expect(f.read() == before, "the face is untouched")
+
+    # A FIFO nobody writes is reported as any face that does not load, at once.
+    fifo = os.path.join(ctx.tmp, "pipe_RT.tga")
+    os.mkfifo(fifo)
+    faces = list(good)
+    faces[3] = fifo
+    set_faces(app, faces)
+    app.set_field("save", os.path.join(ctx.tmp, "errors.bmp"))
+    ctx.clear_drawn_text()
+    app.click("generate")
+    expect_message(ctx, app, "Error", ["Could not load right bitmap:", fifo])
+
+
 def scenario_errors(ctx, display):
     out = os.path.join(ctx.tmp, "errors.bmp")
     good = ctx.faces()
     with ctx.running(display) as app:
+        refusals_before_generating(ctx, app, good)
         app.set_field("save", out)
         # Front and Top missing: only the first in load order (Back, Front, ...) is named.
         missing_front = os.path.join(ctx.tmp, "missing_FR.tga")

@@ -77,6 +77,16 @@ TEST(FindFaceSet, ExtensionIsTakenAfterTheLastDot)
     EXPECT_STREQ(missing, "sky__FR.jpeg");
 }
 
+TEST(FindFaceSet, DotsInTheBaseStayInTheBase)
+{
+    PresentSet("d/sky.v2", "tga");
+    char paths[6][256];
+    char missing[256];
+    ASSERT_EQ(FindFaceSet("d/", "sky.v2_TP.tga", FakeExists, paths, missing, sizeof missing), FaceSetFound);
+    EXPECT_STREQ(paths[0], "d/sky.v2_FR.tga");
+    EXPECT_STREQ(paths[5], "d/sky.v2_BT.tga");
+}
+
 TEST(FindFaceSet, PathsThatDoNotFitAFieldCountAsMissing)
 {
     std::string folder(250, 'f');
