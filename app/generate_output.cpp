@@ -11,12 +11,16 @@
 #include "render/output_context.h"
 #include "render/render_pass.h"
 
-// A file that could not be written is said so; the preview goes on all the same.
+// A file that could not be written is said so; the preview goes on all the
+// same. A frame that could not be captured for want of memory is no write
+// failure and is not called one.
 static void RenderAndReport(void)
 {
     if (RenderToFile(appSettings->outputPath)) return;
     char text[320];
-    snprintf(text, sizeof text, "Could not write output file:\n%s", appSettings->outputPath);
+    snprintf(text, sizeof text,
+             frameCaptured ? "Could not write output file:\n%s" : "Not enough memory to capture the output:\n%s",
+             appSettings->outputPath);
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
 
