@@ -9,9 +9,9 @@
 #include "image/image_limits.h"
 #include "image/load_failure.h"
 #include "image/load_image_file.h"
-#include "loader_test_files.h"
+#include "tests/unit/loader_test_support.h"
 
-using namespace loader_files;
+using namespace loader_test;
 
 namespace {
 
