@@ -414,10 +414,12 @@ def scenario_pickers(ctx, display):
         expect(app.read_field("tessellation") == cap, "tessellation capped at %s and shown" % cap)
 
         # The next face picker opens where the last one left: a bare name is found there.
-        # A typed path too long for its field is refused whole, not cut.
+        # A typed path too long for its field is refused whole, not cut, and said so.
         app.set_field("right", "r" * 300)
+        ctx.clear_drawn_text()
         app.click("back_pick")
         app.pick_file("Change File", "sky_BK.tga")
+        expect_message(ctx, app, "Error", ["Path too long:", "r" * 40 + "..."])
         expect(app.field_becomes("back", ctx.sample(1)) == ctx.sample(1), "Back found in the faces' folder")
         expect(app.read_field("right") == "Untitled", "an over-long Right is not stored")
 
