@@ -1,0 +1,66 @@
+// ReadRegularFileStart and SameExistingFile on Windows: only disk files are
+// read, and two names are one file when volume and file index agree.
+#include <stdlib.h>
+
+#include "platform/regular_file.h"
+#include "platform/win32_api.h"
+
+static HANDLE OpenForReading(const char* path)
+{
+    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size)
+{
+    *bytes = nullptr;
+    *size = 0;
+    if (!path || !path[0]) return FileReadMissing;
+    HANDLE file = OpenForReading(path);
+    if (file == INVALID_HANDLE_VALUE) return FileReadMissing;
+    int result = FileReadDone;
+    LARGE_INTEGER length;
+    BY_HANDLE_FILE_INFORMATION info;
+    unsigned char* data = nullptr;
+    DWORD got = 0;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        result = FileReadNotRegular;
+    } else if (!GetFileSizeEx(file, &length)) {
+        result = FileReadFailed;
+    } else {
+        DWORD wanted = (unsigned long long)length.QuadPart < count ? (DWORD)length.QuadPart : (DWORD)count;
+        data = static_cast<unsigned char*>(malloc(wanted ? wanted : 1));
+        if (!data)
+            result = FileReadNoMemory;
+        else if (wanted && (!ReadFile(file, data, wanted, &got, nullptr) || got != wanted))
+            result = FileReadFailed;
+    }
+    CloseHandle(file);
+    if (result != FileReadDone) {
+        free(data);
+        return result;
+    }
+    *bytes = data;
+    *size = got;
+    return FileReadDone;
+}
+
+int SameExistingFile(const char* a, const char* b)
+{
+    if (!a || !b || !a[0] || !b[0]) return 0;
+    BY_HANDLE_FILE_INFORMATION first, second;
+    HANDLE one = OpenForReading(a);
+    if (one == INVALID_HANDLE_VALUE) return 0;
+    int known = GetFileInformationByHandle(one, &first);
+    CloseHandle(one);
+    HANDLE two = OpenForReading(b);
+    if (!known || two == INVALID_HANDLE_VALUE) {
+        if (two != INVALID_HANDLE_VALUE) CloseHandle(two);
+        return 0;
+    }
+    known = GetFileInformationByHandle(two, &second);
+    CloseHandle(two);
+    return known && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
