@@ -8,6 +8,7 @@
 #include <new>
 
 #include "tools/cli_commands.h"
+#include "tools/cli_text.h"
 
 static void PrintUsage(FILE* out)
 {
@@ -59,7 +60,9 @@ int main(int argc, char** argv)
     }
     if (strcmp(command, "decode") == 0) return RunDecode(argc - 2, argv + 2);
     if (strcmp(command, "generate") == 0) return RunGenerate(argc - 2, argv + 2);
-    fprintf(stderr, "lumivex-cli: unknown command '%s'\n", command);
+    fputs("lumivex-cli: unknown command '", stderr);
+    PutEscaped(stderr, command);
+    fputs("'\n", stderr);
     PrintUsage(stderr);
     return 2;
 }
