@@ -72,6 +72,10 @@ TEST(Signals, StoppingAWriteLeavesTheOldFileAndNoTemporaryFile)
     std::vector<std::string> inputs = faces;
     inputs.push_back(f / "in.tga");
     for (const Case& c : cases) {
+        // The whole new file, from a run left alone: a signal that lands just
+        // after the rename finds the new file in place, which is as whole.
+        ASSERT_EQ(RunCli(c.args, {}, 60).code, 0);
+        const std::string complete = Slurp(f / c.output);
         for (int signalNumber : {SIGINT, SIGTERM, SIGKILL}) {
             for (int run = 0; run < c.runs; ++run) {
                 SCOPED_TRACE(c.args[0] + " " + strsignal(signalNumber) + " run " + std::to_string(run));
@@ -82,8 +86,9 @@ TEST(Signals, StoppingAWriteLeavesTheOldFileAndNoTemporaryFile)
                 for (int attempt = 0; attempt < 3 && !stop.caught; ++attempt)
                     stop = StopMidWrite(c.args, f.path, inputs, signalNumber);
                 ASSERT_TRUE(stop.caught) << "the write was never seen in progress";
-                EXPECT_EQ(stop.outcome.signal, signalNumber) << stop.outcome.err;
-                EXPECT_EQ(Slurp(f / c.output), kOldContents);
+                EXPECT_TRUE(stop.outcome.signal == signalNumber || stop.outcome.code == 0) << stop.outcome.err;
+                std::string now = Slurp(f / c.output);
+                EXPECT_TRUE(now == kOldContents || now == complete) << "a part of a file: " << now.size() << " bytes";
                 EXPECT_EQ(List(f.path), before);
             }
         }
