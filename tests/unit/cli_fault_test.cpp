@@ -205,4 +205,38 @@ TEST(CliFaults, LinksModesAndDevicesSurviveAWrite)
     EXPECT_EQ(info.st_rdev, device.st_rdev);
 }
 
+// The dialog's fields hold 255 characters; lumivex-cli takes paths whole.
+TEST(CliFaults, PathsLongerThanTheDialogFieldsWork)
+{
+    Folder f;
+    std::string deep = f.path;
+    while (deep.size() < 400) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    Folder top;
+    FillFolder(top);
+    for (int i = 0; i < 6; ++i) {
+        std::string name = std::string("sky_") + kTags[i] + ".tga";
+        rename((top / name).c_str(), (deep + "/" + name).c_str());
+    }
+    Outcome run = RunCli({"generate", "--autoload", deep + "/sky_FR.tga", "-o", deep + "/out.bmp"});
+    // Autoload composes names into the dialog's fields, so it cannot take them.
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("File not found:"), std::string::npos) << run.err;
+    std::vector<std::string> args = {"generate"};
+    const char* options[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
+    for (int i = 0; i < 6; ++i) {
+        args.push_back(options[i]);
+        args.push_back(deep + "/sky_" + kTags[i] + ".tga");
+    }
+    args.push_back("-o");
+    args.push_back(deep + "/out.bmp");
+    run = RunCli(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Slurp(deep + "/out.bmp").substr(0, 2), "BM");
+    run = RunCli({"decode", deep + "/sky_FR.tga", deep + "/face.pam"});
+    EXPECT_EQ(run.code, 0) << run.err;
+}
+
 }  // namespace

@@ -213,7 +213,8 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         {args + "--tessellation many", 2, "bad --tessellation"},
         {args + "--colour red", 2, "unknown option"},
         {args + "-o", 2, "missing value"},
-        {args + "-o '" + std::string(300, 'o') + "'", 2, "longer than 255"},
+        // No limit of its own on paths: the file system's says no to a 300-character name.
+        {args + "-o '" + std::string(300, 'o') + "'", 1, ": File name too long"},
         {args + "--renderer gl --projection mirror-ball", 2, "--renderer gl draws only --projection classic"},
         {args + "--renderer gl --size 4097x16", 2, "--renderer gl renders at most 4096 x 4096"},
         {args + "--renderer gl --samples 2", 2, "one sample a pixel"},
