@@ -1,7 +1,6 @@
 #include "image/png_writer.h"
 
 #include <errno.h>
-
 #include <spng.h>
 #include <stdlib.h>
 #include <string.h>

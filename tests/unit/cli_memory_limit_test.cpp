@@ -26,10 +26,18 @@ TEST(MemoryLimits, EveryRunEndsWithItsFileOrOutOfMemory)
          54 + (size_t)512 * 512 * 3},
         {{"generate", "--autoload", f / "s_FR.tga", "--size", "4096x4096", "-o", f / "out.bmp"}, "out.bmp",
          54 + (size_t)4096 * 4096 * 3},
+        // The GL path, where the driver is sized to the limit or refused before it starts.
+        {{"generate", "--renderer", "gl", "--autoload", f / "s_FR.tga", "--size", "512x512", "-o", f / "out.bmp"},
+         "out.bmp", 54 + (size_t)512 * 512 * 3},
+        {{"generate", "--renderer", "gl", "--autoload", f / "s_FR.tga", "--size", "4096x4096", "-o",
+          f / "out.bmp"},
+         "out.bmp", 54 + (size_t)4096 * 4096 * 3},
     };
     for (long long limitMb : {256, 1024, 2048}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.args[0] + " " + c.args.back() + " under " + std::to_string(limitMb) + " MB");
+            std::string shown;
+            for (const std::string& a : c.args) shown += a + " ";
+            SCOPED_TRACE(shown + "under " + std::to_string(limitMb) + " MB");
             Put(f / c.output, kOldContents);
             std::vector<std::string> before = List(f.path);
             Outcome run = RunCli(c.args, Limits{limitMb, 0}, 60);
@@ -41,7 +49,9 @@ TEST(MemoryLimits, EveryRunEndsWithItsFileOrOutOfMemory)
                 EXPECT_EQ((size_t)info.st_size, c.completeSize);
             } else {
                 EXPECT_EQ(run.code, 1);
-                EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+                EXPECT_TRUE(run.err.find("out of memory") != std::string::npos ||
+                            run.err.find("not enough memory") != std::string::npos)
+                    << run.err;
                 EXPECT_EQ(Slurp(f / c.output), kOldContents);
             }
             EXPECT_EQ(List(f.path), before);
