@@ -81,10 +81,12 @@ static int MakeTemporaryName(const char* target, char* name, size_t size, int cr
 }
 
 // An unnamed file in the target's folder, or -1 where the file system (or
-// the kernel) has none.
+// the kernel) has none, or where it could not be named later: an
+// unprivileged process names it through /proc.
 static int OpenUnnamed(const char* target, mode_t mode)
 {
 #ifdef O_TMPFILE
+    if (access("/proc/self/fd", X_OK) != 0) return -1;
     size_t folder = FolderLength(target);
     char* dir = static_cast<char*>(malloc(folder + 2));
     if (!dir) return -1;
