@@ -109,6 +109,39 @@ inline Bytes Psd()
     return b;
 }
 
+inline uint32_t Crc32(const uint8_t* bytes, size_t size)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// RGB, 8 bits, 32767 x 32767: the header chunk and the end, no image data.
+inline Bytes Png()
+{
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Be(&b, 8, 13, 4);
+    const char* type = "IHDR";
+    b.insert(b.end(), type, type + 4);
+    Be(&b, 16, 32767, 4);
+    Be(&b, 20, 32767, 4);
+    b.insert(b.end(), {8, 2, 0, 0, 0});
+    Be(&b, 29, Crc32(&b[12], 17), 4);
+    const uint8_t end[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    b.insert(b.end(), end, end + sizeof end);
+    return b;
+}
+
+// A baseline frame of 65000 x 65000 and a scan header: no tables, no data.
+inline Bytes Jpeg()
+{
+    return {0xFF, 0xD8, 0xFF, 0xC0, 0, 17, 8, 0xFD, 0xE8, 0xFD, 0xE8, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0,
+            0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0, 3, 0, 0, 63, 0, 0, 0, 0, 0, 0xFF, 0xD9};
+}
+
 inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Every format's huge header, by the extension that reaches its loader.
@@ -125,6 +158,8 @@ inline std::vector<HugeCase> AllFormats()
         {"dds", Dds()},
         {"tga", Tga()},
         {"psd", Psd()},
+        {"png", Png()},
+        {"jpg", Jpeg()},
         {"ppm", Text("P6\n32767 32767\n255\n")},
         {"pgm", Text("P5\n99999999999 2\n255\n")},
     };
