@@ -146,7 +146,7 @@ static int WriteReplacing(const char* target, const struct stat* old, const File
     int named = !unnamed && fd >= 0;  // a name of ours exists and must go on failure
     int ok = fd >= 0;
     // An existing file keeps its permissions, as it would when rewritten in place.
-    if (ok && old) fchmod(fd, old->st_mode & 07777);
+    if (ok && old) fchmod(fd, old->st_mode & 0777);
     ok = ok && WriteParts(fd, parts, partCount);
     if (ok && fsync(fd) != 0) ok = 0;
     if (ok && unnamed) ok = named = NameUnnamed(fd, name, size, target);
