@@ -2,6 +2,7 @@
 // every write checked, flushed to disk, then moved over the target in one
 // step. MoveFileEx is used rather than ReplaceFile: ReplaceFile can fail half
 // way and leave neither file under the target's name.
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,6 +10,24 @@
 
 #include "platform/atomic_file.h"
 #include "platform/win32_api.h"
+
+// errno for the system's reason, as the callers report it on every platform.
+static int ErrnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_SHARING_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return EIO;
+    }
+}
 
 static int WriteAll(HANDLE file, const void* data, size_t size)
 {
@@ -61,15 +80,24 @@ static int WriteReplacing(const char* target, const FilePart* parts, int partCou
     char* name = nullptr;
     HANDLE file = OpenTemporary(target, &name);
     if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
         free(name);
         return 0;
     }
     int ok = WriteParts(file, parts, partCount);
     if (ok && !FlushFileBuffers(file)) ok = 0;
-    if (!CloseHandle(file)) ok = 0;
-    if (ok && !MoveFileExA(name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) ok = 0;
+    DWORD error = ok ? 0 : GetLastError();
+    if (!CloseHandle(file) && ok) {
+        ok = 0;
+        error = GetLastError();
+    }
+    if (ok && !MoveFileExA(name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = 0;
+        error = GetLastError();
+    }
     if (!ok) DeleteFileA(name);
     free(name);
+    if (!ok) errno = ErrnoOf(error);
     return ok;
 }
 
@@ -78,9 +106,16 @@ static int WriteInPlace(const char* target, const FilePart* parts, int partCount
 {
     HANDLE file = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+        return 0;
+    }
     int ok = WriteParts(file, parts, partCount);
-    if (!CloseHandle(file)) ok = 0;
+    if (!ok) errno = ErrnoOf(GetLastError());
+    if (!CloseHandle(file) && ok) {
+        ok = 0;
+        errno = ErrnoOf(GetLastError());
+    }
     return ok;
 }
 
@@ -94,21 +129,31 @@ static int TargetKind(const char* target)
         if (error == ERROR_FILE_NOT_FOUND) return 0;
         // Devices answer no attributes on some versions; opening tells.
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        errno = EISDIR;
         return -1;
     }
     HANDLE probe = CreateFileA(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return -1;
+    if (probe == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+        return -1;
+    }
     DWORD type = GetFileType(probe);
     CloseHandle(probe);
     if (type != FILE_TYPE_DISK) return 2;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return -1;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) {
+        errno = EACCES;
+        return -1;
+    }
     return 1;
 }
 
 int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
 {
-    if (!path || !*path || partCount < 0 || (partCount && !parts)) return 0;
+    if (!path || !*path || partCount < 0 || (partCount && !parts)) {
+        errno = EINVAL;
+        return 0;
+    }
     switch (TargetKind(path)) {
     case 0:
     case 1: return WriteReplacing(path, parts, partCount);

@@ -20,3 +20,9 @@ linux_only(cli_cube_inputs_test.cpp
 linux_only(png_loader_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(png_writer_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(jpeg_loader_test.cpp "the Windows build has no libjpeg-turbo yet: JPEG is reported unsupported there")
+linux_only(atomic_file_test.cpp "symbolic links and their loops are POSIX (atomic_file_win32_test.cpp has the Windows cases)")
+linux_only(cli_fault_test.cpp
+  "FIFOs, symbolic and hard links, rlimit, fork and /dev/full are POSIX; lumivex-cli.exe is checked by tests/windows/")
+linux_only(cli_signal_test.cpp "POSIX signals sent to a child found writing through /proc")
+linux_only(cli_memory_limit_test.cpp "address-space limits (RLIMIT_AS) are POSIX")
+linux_only(load_failure_test.cpp "the causes are made of FIFOs, device links and deep POSIX folders")
