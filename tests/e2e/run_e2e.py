@@ -204,7 +204,7 @@ def scenario_generate(ctx, display):
 def scenario_close_and_reopen(ctx, display):
     out = os.path.join(ctx.tmp, "again.bmp")
     with ctx.running(display) as app:
-        set_faces(app, faces)
+        set_faces(app, ctx.faces())
         app.set_field("width", "64")
         app.set_field("height", "64")
         app.set_field("save", out)
