@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the DDS cube-map splitter through a file, as
 // lumivex-cli's --cubemap reads one, and checks what it promises: six
-// faces, or none at all with a reason.
+// faces, or none at all with a reason. Six faces past the fuzzers' lowered
+// size limit are refused by the splitter before any face is decoded.
 #include <stdio.h>
 
 #include "fuzz_input_file.h"
@@ -8,21 +9,8 @@
 
 using namespace fuzz_input;
 
-// Uncompressed faces may claim huge sizes and still find their bytes short;
-// the header is skipped when six faces would exceed the fuzzer's memory.
-static bool AsksForHugeFaces(const uint8_t* data, size_t size)
-{
-    if (size < 128) return false;
-    auto u32 = [&](size_t at) {
-        return (uint64_t)data[at] | (uint64_t)data[at + 1] << 8 | (uint64_t)data[at + 2] << 16 |
-               (uint64_t)data[at + 3] << 24;
-    };
-    return u32(12) * u32(16) * 6 * 4 > (64u << 20);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (AsksForHugeFaces(data, size)) return 0;
     const char* path = InputPath("dds");
     if (!WriteInput(path, data, size)) return 0;
     ImageRecord faces[6] = {};
