@@ -77,6 +77,7 @@ static struct {
     const char* (*type_name)(size_t);
     void (*emit_by_name)(gpointer, const char*, ...);
     void (*free)(gpointer);
+    void (*flush)(void);
 } gtk;
 
 static int LoadGtk(void)
@@ -121,6 +122,7 @@ static int LoadGtk(void)
         {(void**)&gtk.type_name, "g_type_name"},
         {(void**)&gtk.emit_by_name, "g_signal_emit_by_name"},
         {(void**)&gtk.free, "g_free"},
+        {(void**)&gtk.flush, "gdk_flush"},
     };
     for (const Entry& entry : entries) {
         *entry.slot = dlsym(library, entry.name);
@@ -333,5 +335,9 @@ int GtkChooseFile(const GtkChooserRequest* request, std::string* path)
     gtk.destroy(dialog);
     while (gtk.iteration(nullptr, 0)) {
     }
+    // GDK's requests wait in its own connection's buffer until its loop
+    // next runs, which may be never: the chooser would stay on screen
+    // behind the question that follows it, or until the next pick.
+    gtk.flush();
     return result;
 }

@@ -31,5 +31,11 @@ if(LUMIVEX_XVFB AND LUMIVEX_XDOTOOL AND LUMIVEX_XCLIP AND Python3_FOUND)
         --shots ${CMAKE_BINARY_DIR}/e2e-shots)
     set_tests_properties(e2e_${scenario} PROPERTIES LABELS e2e TIMEOUT 240
       ENVIRONMENT LUMIVEX_XVFB_SCREEN=${screen})
+    # These start with Save To in the program's own folder and write or look
+    # for files there (Untitled.bmp, a typed name, a set for Autoload), so
+    # two of them at once would see each other's files.
+    if(scenario MATCHES "^(fresh_start|generate|errors|pickers|sanitized|desktop_bare|desktop_openbox)$")
+      set_tests_properties(e2e_${scenario} PROPERTIES RESOURCE_LOCK lumivex_program_folder)
+    endif()
   endforeach()
 endif()
