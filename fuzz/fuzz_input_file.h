@@ -91,4 +91,19 @@ inline void CheckRecord(const ImageRecord& image, int result)
     }
 }
 
+// One run of a loader that parses its own file buffer: the bytes put where
+// Load would have read them, decoded, and the promises of a load checked.
+template <typename Loader>
+inline int DecodeFromBuffer(const uint8_t* data, size_t size)
+{
+    Loader loader;
+    if (!FillBuffer(&loader, data, size)) return 0;
+    ImageRecord image = {};
+    int result = loader.Decode(&image);
+    Check(loader.data == nullptr);  // the bytes never outlive the load
+    CheckRecord(image, result);
+    ReleaseImage(&image);
+    return 0;
+}
+
 }  // namespace fuzz_input

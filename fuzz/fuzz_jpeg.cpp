@@ -6,12 +6,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    JpegLoader loader;
-    if (!fuzz_input::FillBuffer(&loader, data, size)) return 0;
-    ImageRecord image = {};
-    int result = loader.Decode(&image);
-    fuzz_input::Check(loader.data == nullptr);
-    fuzz_input::CheckRecord(image, result);
-    ReleaseImage(&image);
-    return 0;
+    return fuzz_input::DecodeFromBuffer<JpegLoader>(data, size);
 }

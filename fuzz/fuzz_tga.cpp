@@ -6,12 +6,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TgaLoader loader;
-    if (!fuzz_input::FillBuffer(&loader, data, size)) return 0;
-    ImageRecord image = {};
-    int result = loader.Decode(&image);
-    fuzz_input::Check(loader.data == nullptr);  // the bytes never outlive the load
-    fuzz_input::CheckRecord(image, result);
-    ReleaseImage(&image);
-    return 0;
+    return fuzz_input::DecodeFromBuffer<TgaLoader>(data, size);
 }
