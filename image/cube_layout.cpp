@@ -89,12 +89,7 @@ int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord f
             return 0;
         }
         CopyCell(picture, side, shape.cells[face], pixels);
-        faces[face].pixels = pixels;
-        faces[face].width = side;
-        faces[face].height = side;
-        faces[face].bitsPerPixel = 32;
-        faces[face].byteSize = (uint32_t)faceBytes;
-        faces[face].stride = side * 4;
+        AdoptPixels(&faces[face], pixels, side, side);
     }
     return 1;
 }

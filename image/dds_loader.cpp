@@ -99,12 +99,7 @@ static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
         free(pixels);
         return 0;
     }
-    record->pixels = pixels;
-    record->width = (int32_t)h.width;
-    record->height = (int32_t)h.height;
-    record->bitsPerPixel = 32;
-    record->byteSize = (uint32_t)byteSize;
-    record->stride = (int32_t)h.width * 4;
+    AdoptPixels(record, pixels, (int32_t)h.width, (int32_t)h.height);
     return 1;
 }
 

@@ -73,3 +73,13 @@ void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels)
         pixels[(size_t)y * rowBytes + rowBytes - 4 + 3] = 0;
     }
 }
+
+void AdoptPixels(ImageRecord* record, unsigned char* pixels, int32_t width, int32_t height)
+{
+    record->pixels = pixels;
+    record->width = width;
+    record->height = height;
+    record->bitsPerPixel = 32;
+    record->stride = width * 4;
+    record->byteSize = (uint32_t)width * (uint32_t)height * 4;
+}

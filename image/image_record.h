@@ -26,6 +26,9 @@ void ReleasePixels(ImageRecord* record);
 int FlipRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
 int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
 void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels);
+// Gives record the decoded width x height RGBA pixels (a checked size, at
+// most the image limit) with the sizes that describe them.
+void AdoptPixels(ImageRecord* record, unsigned char* pixels, int32_t width, int32_t height);
 
 // One opaque pixel assembled first and stored in one go: byte stores through
 // a pixel pointer that may alias the loader's source bytes would each stand alone.

@@ -52,12 +52,7 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
         return Damaged();
     }
     if (cmyk) CmykToOpaqueRgb(pixels, (size_t)width * height);
-    record->pixels = pixels;
-    record->width = width;
-    record->height = height;
-    record->bitsPerPixel = 32;
-    record->byteSize = (uint32_t)byteSize;
-    record->stride = width * 4;
+    AdoptPixels(record, pixels, width, height);
     return 1;
 }
 

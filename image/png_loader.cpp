@@ -54,12 +54,7 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRec
         return Fail(error);
     }
     for (size_t i = 3; i < byteSize; i += 4) pixels[i] = 255;
-    record->pixels = pixels;
-    record->width = (int32_t)ihdr.width;
-    record->height = (int32_t)ihdr.height;
-    record->bitsPerPixel = 32;
-    record->byteSize = (uint32_t)byteSize;
-    record->stride = (int32_t)ihdr.width * 4;
+    AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
     return 1;
 }
 
