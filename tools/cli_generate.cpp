@@ -295,21 +295,24 @@ static int ApplyArguments(const GenerateArguments& args)
 }
 
 // Draws the loaded faces on the CPU straight into the file; 0 when written.
-static int GenerateOnCpu(const GenerateArguments& args)
+// Renders the map of environment on the CPU and writes it; the exit code.
+static int RenderOnCpu(const GenerateArguments& args, const Environment& environment)
 {
     CpuRenderSettings settings = {job.width,       job.height,   job.options.tessellation, job.options.fillCorners,
                                   args.projection, args.samples, args.threads};
-    Environment environment = CubeEnvironment(faceImages);
     char message[1024];
-    int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
+    if (WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message)) return 0;
+    fputs("lumivex-cli: ", stderr);
+    PutEscaped(stderr, message);
+    fputc('\n', stderr);
+    return 1;
+}
+
+static int GenerateOnCpu(const GenerateArguments& args)
+{
+    int code = RenderOnCpu(args, CubeEnvironment(faceImages));
     ReleaseFaceSet();
-    if (!written) {
-        fputs("lumivex-cli: ", stderr);
-        PutEscaped(stderr, message);
-        fputc('\n', stderr);
-        return 1;
-    }
-    return 0;
+    return code;
 }
 
 // The six named faces; 0 with the message of the first that failed.
@@ -373,19 +376,9 @@ static int GeneratePanorama(const GenerateArguments& args)
     ImageRecord panorama = {};
     if (!LoadPanorama(args.equirect, &panorama)) return 1;
     MarkStage(StageLoading);
-    CpuRenderSettings settings = {job.width,       job.height,   job.options.tessellation, job.options.fillCorners,
-                                  args.projection, args.samples, args.threads};
-    Environment environment = EquirectEnvironment(&panorama);
-    char message[1024];
-    int written = WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message);
+    int code = RenderOnCpu(args, EquirectEnvironment(&panorama));
     ReleaseImage(&panorama);
-    if (!written) {
-        fputs("lumivex-cli: ", stderr);
-        PutEscaped(stderr, message);
-        fputc('\n', stderr);
-        return 1;
-    }
-    return 0;
+    return code;
 }
 
 // Load, render, capture, write; 0 when the file was written.
