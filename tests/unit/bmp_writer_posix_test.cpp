@@ -20,6 +20,7 @@
 
 #include "image/blank_dib.h"
 #include "image/bmp_writer.h"
+#include "tests/unit/scratch_folder.h"
 #include "tests/unit/bmp_writer_pattern.h"
 
 namespace {
@@ -28,17 +29,7 @@ using namespace bmp_writer_test;
 
 typedef std::vector<unsigned char> Bytes;
 
-std::string ReadFile(const std::string& path)
-{
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) return "<missing>";
-    std::string data;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, n);
-    fclose(file);
-    return data;
-}
+using scratch::ReadFile;
 
 void PutFile(const std::string& path, const std::string& data, mode_t mode = 0644)
 {

@@ -52,6 +52,10 @@ protected:
 
     Bytes Output(const std::string& name) { return loader_test::ReadFixture(dir + "/" + name); }
 
+    // The sphere map of the panorama file against that of the six faces at
+    // one setting: within the resampling both panoramas are held to.
+    void ExpectPanoramaGivesFacesMap(const std::string& faces, const std::string& panorama, const char* setting);
+
     void Write(const std::string& name, const Bytes& bytes)
     {
         loader_test::TempFile::WriteAt(dir + "/" + name, std::string(bytes.begin(), bytes.end()));
@@ -162,6 +166,18 @@ Difference Compare(const Bytes& a, const Bytes& b)
     return d;
 }
 
+void CliCubeInputs::ExpectPanoramaGivesFacesMap(const std::string& faces, const std::string& panorama,
+                                                const char* setting)
+{
+    SCOPED_TRACE(setting);
+    ASSERT_EQ(Generate(faces + setting + " -o faces.bmp").code, 0);
+    CliRun run = Generate("--equirect " + panorama + " " + setting + " -o panorama.bmp");
+    ASSERT_EQ(run.code, 0) << run.err;
+    Difference d = Compare(Output("faces.bmp"), Output("panorama.bmp"));
+    EXPECT_LE(d.largest, 2) << "mean " << d.mean << ", within 1 level " << d.within1;
+    EXPECT_GE(d.within1, 0.999);
+}
+
 // The panorama is the same cube sampled on another grid: the sphere maps
 // agree within what resampling a smooth picture twice allows. Measured: at
 // most 2 levels apart, and 99.97% or more of the samples within 1, for a
@@ -178,15 +194,7 @@ TEST_F(CliCubeInputs, APanoramaGivesTheSixFacesSphereMapWithinItsResampling)
         "--size 96x80 --projection classic --tessellation 40 --no-fill-corners",
         "--size 100x100 --projection angular --no-fill-corners",
     };
-    for (const char* setting : settings) {
-        SCOPED_TRACE(setting);
-        ASSERT_EQ(Generate(faces + setting + " -o faces.bmp").code, 0);
-        CliRun run = Generate(std::string("--equirect panorama.ppm ") + setting + " -o panorama.bmp");
-        ASSERT_EQ(run.code, 0) << run.err;
-        Difference d = Compare(Output("faces.bmp"), Output("panorama.bmp"));
-        EXPECT_LE(d.largest, 2) << "mean " << d.mean << ", within 1 level " << d.within1;
-        EXPECT_GE(d.within1, 0.999);
-    }
+    for (const char* setting : settings) ExpectPanoramaGivesFacesMap(faces, "panorama.ppm", setting);
 }
 
 // A peer's panorama: Hugin's nona maps the six faces (90-degree rectilinear
@@ -213,15 +221,8 @@ TEST_F(CliCubeInputs, AHuginPanoramaOfTheSixFacesGivesTheirSphereMap)
                       "-alpha off -depth 8 hugin.ppm")
                          .c_str()),
               0);
-    for (const char* setting : {"--size 256x256 --projection mirror-ball", "--size 256x256 --projection angular"}) {
-        SCOPED_TRACE(setting);
-        ASSERT_EQ(Generate(faces + setting + " -o faces.bmp").code, 0);
-        CliRun run = Generate(std::string("--equirect hugin.ppm ") + setting + " -o hugin.bmp");
-        ASSERT_EQ(run.code, 0) << run.err;
-        Difference d = Compare(Output("faces.bmp"), Output("hugin.bmp"));
-        EXPECT_LE(d.largest, 2) << "mean " << d.mean << ", within 1 level " << d.within1;
-        EXPECT_GE(d.within1, 0.999);
-    }
+    for (const char* setting : {"--size 256x256 --projection mirror-ball", "--size 256x256 --projection angular"})
+        ExpectPanoramaGivesFacesMap(faces, "hugin.ppm", setting);
 }
 
 TEST_F(CliCubeInputs, InputsThatAreNoCubeAreRefusedWithTheirReason)
