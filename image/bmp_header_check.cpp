@@ -65,10 +65,7 @@ int CheckBmpFile(const char* path)
     size_t size = 0;
     int read = ReadRegularFileStart(path, kHeaderBytes, &bytes, &size);
     if (read != FileReadDone) {
-        SetLoadFailure(read == FileReadMissing       ? LoadFailureNotFound
-                       : read == FileReadNotRegular  ? LoadFailureNotRegular
-                       : read == FileReadNoMemory    ? LoadFailureNoMemory
-                                                     : LoadFailureDamaged);
+        SetReadFailure(read);
         return 0;
     }
     int ok = BmpHeaderSizeAllowed(bytes, size);

@@ -29,13 +29,7 @@ int FileBuffer::ReadWholeFile(const char* path)
         size = length;
         return 1;
     }
-    switch (result) {
-    case FileReadMissing: SetLoadFailure(LoadFailureNotFound); break;
-    case FileReadNotRegular: SetLoadFailure(LoadFailureNotRegular); break;
-    case FileReadTooLarge: SetLoadFailure(LoadFailureTooLarge); break;
-    case FileReadNoMemory: SetLoadFailure(LoadFailureNoMemory); break;
-    default: SetLoadFailure(LoadFailureDamaged); break;
-    }
+    SetReadFailure(result);
     // A file that did not open leaves the buffer as it was; one that opened
     // and failed leaves it empty.
     if (result != FileReadMissing) Reset();

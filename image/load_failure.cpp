@@ -1,5 +1,7 @@
 #include "image/load_failure.h"
 
+#include "platform/file_read.h"
+
 // Loads run on one thread (faces are loaded before any rendering starts).
 static LoadFailure lastFailure = LoadFailureNone;
 
@@ -11,6 +13,17 @@ void SetLoadFailure(LoadFailure cause)
 void ClearLoadFailure(void)
 {
     lastFailure = LoadFailureNone;
+}
+
+void SetReadFailure(int fileReadResult)
+{
+    switch (fileReadResult) {
+    case FileReadMissing: SetLoadFailure(LoadFailureNotFound); break;
+    case FileReadNotRegular: SetLoadFailure(LoadFailureNotRegular); break;
+    case FileReadTooLarge: SetLoadFailure(LoadFailureTooLarge); break;
+    case FileReadNoMemory: SetLoadFailure(LoadFailureNoMemory); break;
+    default: SetLoadFailure(LoadFailureDamaged); break;
+    }
 }
 
 LoadFailure LastLoadFailure(void)

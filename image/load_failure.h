@@ -19,5 +19,8 @@ void SetLoadFailure(LoadFailure cause);
 void ClearLoadFailure(void);
 // The recorded cause, or LoadFailureDamaged when a load failed without one.
 LoadFailure LastLoadFailure(void);
+// Records the cause of a failed read of an input file (a FileReadResult of
+// platform/file_read.h other than FileReadDone).
+void SetReadFailure(int fileReadResult);
 // The cause as the command-line tool words it ("no such file", ...).
 const char* LoadFailureText(LoadFailure cause);
