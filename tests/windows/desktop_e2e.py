@@ -12,9 +12,11 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 from windows_common import max_difference, run, windows_path
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from gui import wait_until  # noqa: E402  (the same poll as the Linux drivers)
 
 build, source, out = (os.path.abspath(p) for p in sys.argv[1:4])
 os.makedirs(out, exist_ok=True)
@@ -38,12 +40,7 @@ def xdotool(*args):
 
 def wait_for(check, seconds=30):
     """Polls check until it gives something true or the time is up."""
-    deadline = time.monotonic() + seconds
-    while True:
-        value = check()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(0.05)
+    return wait_until(check, timeout=seconds)
 
 
 def window_named(pattern, old=()):
