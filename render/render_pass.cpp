@@ -13,25 +13,9 @@
 #include "render/output_context.h"
 #include "render/output_options.h"
 #include "render/render_options.h"
+#include "render/sphere_map_geometry.h"
 
 const RenderOptions* renderOptions = nullptr;
-
-const FaceView faceViews[6] = {
-    {0.0f, {0.0f, 0.0f, 0.0f}, 180.0f, {0.0f, 1.0f, 0.0f}},    // Back
-    {0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 1.0f, 0.0f}},      // Front
-    {0.0f, {0.0f, 0.0f, 0.0f}, 90.0f, {0.0f, 1.0f, 0.0f}},     // Left
-    {0.0f, {0.0f, 0.0f, 0.0f}, 270.0f, {0.0f, 1.0f, 0.0f}},    // Right
-    {180.0f, {0.0f, 1.0f, 0.0f}, 90.0f, {1.0f, 0.0f, 0.0f}},   // Bottom
-    {180.0f, {0.0f, 1.0f, 0.0f}, -90.0f, {1.0f, 0.0f, 0.0f}},  // Top
-};
-
-static const float pi = 3.1415927f;
-static const float twoPi = 6.2831855f;
-// The texture frustum is a little wider than a face, so neighbouring faces
-// overlap by about one percent at their seams. Kept at this exact value.
-static const double frustumHalfWidth = 1.0099999997764826;
-// Rings whose edge comes this close to the rim (cos t) end the disc.
-static const float ringCosineCutoff = 0.01f;
 
 // One vertex of the disc as the vertex arrays hold it, normal first.
 struct DiscVertex {
@@ -179,8 +163,6 @@ static void DrawDiscWithin(const ScreenBox& box)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void DrawDisc(void) { DrawDiscWithin(wholeScreen); }
-
 // Fills what the disc left empty (corners, the ring beyond its last ring):
 // it lies at the far end of the disc's depth range, so the depth test hides
 // it wherever this face's disc was drawn.
@@ -205,15 +187,15 @@ static void LoadFaceTextureMatrix(const FaceView& view)
     glLoadIdentity();
     glScalef(0.5f, 0.5f, 1.0f);
     glTranslatef(1.0f, 1.0f, 0.0f);
-    glFrustum(-frustumHalfWidth, frustumHalfWidth, -frustumHalfWidth, frustumHalfWidth, 1.0, 100.0);
+    glFrustum(-textureFrustumHalfWidth, textureFrustumHalfWidth, -textureFrustumHalfWidth, textureFrustumHalfWidth, 1.0,
+              100.0);
     if (view.preAngle != 0.0f) glRotatef(view.preAngle, view.preAxis[0], view.preAxis[1], view.preAxis[2]);
     glRotatef(view.angle, view.axis[0], view.axis[1], view.axis[2]);
     glTranslatef(0.0f, 0.0f, -1.0f);
 }
 
 // Each face keeps the one of its two projected images that lies in its part
-// of the window; Back is drawn first over everything and Front covers its
-// second image in the centre. Divisions truncate, as glScissor needs pixels.
+// of the window (FaceScissor).
 static ScreenBox SetFaceScissor(int face, int32_t w, int32_t h)
 {
     if (face == Back) {
@@ -222,13 +204,7 @@ static ScreenBox SetFaceScissor(int face, int32_t w, int32_t h)
     }
     glEnable(GL_SCISSOR_TEST);
     int32_t rect[4];
-    switch (face) {
-    case Front: rect[0] = w / 4, rect[1] = h / 4, rect[2] = w / 2, rect[3] = h / 2; break;
-    case Left: rect[0] = 0, rect[1] = 0, rect[2] = w / 2, rect[3] = h; break;
-    case Right: rect[0] = w / 2, rect[1] = 0, rect[2] = w - w / 2, rect[3] = h; break;
-    case Bottom: rect[0] = 0, rect[1] = 0, rect[2] = w, rect[3] = h / 2; break;
-    default: rect[0] = 0, rect[1] = h / 2, rect[2] = w, rect[3] = h - h / 2; break;  // Top
-    }
+    FaceScissor(face, w, h, rect);
     glScissor(rect[0], rect[1], rect[2], rect[3]);
     if (w <= 0 || h <= 0) return wholeScreen;
     // Two pixels of margin hold off any rounding of the vertices.
