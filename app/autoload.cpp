@@ -50,9 +50,11 @@ int AutoloadFaces(HWND dialog)
         return 0;
     }
     memcpy(appSettings->facePaths, paths, sizeof paths);
-    TakeTooLongText(nullptr, 0);
-    ReadOutputOptions(dialog);
-    RefuseTooLongText();  // named before the refill replaces it
-    FillDialogFields(dialog);
+    (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
+    // An empty number field stops the reading with its default stored; the
+    // refill shows the stored values, and the faces are loaded all the same.
+    (void)ReadOutputOptions(dialog);
+    (void)RefuseTooLongText();  // named before the refill replaces it
+    (void)FillDialogFields(dialog);
     return 1;
 }

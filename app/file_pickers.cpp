@@ -72,13 +72,15 @@ int ChangeFaceFile(HWND dialog, int index)
     StoreFieldText(appSettings->facePaths[index], file);
     // Paths typed into the other face fields meanwhile survive the refill;
     // one too long to keep is named before the refill replaces it.
-    TakeTooLongText(nullptr, 0);
+    (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
     for (int face = 0; face < 6; ++face) {
-        if (face != index) ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+        if (face != index) (void)ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
     }
-    ReadOutputOptions(dialog);
-    RefuseTooLongText();
-    FillDialogFields(dialog);
+    // An empty number field stops the reading with its default stored; the
+    // refill shows the stored values, and the pick has succeeded all the same.
+    (void)ReadOutputOptions(dialog);
+    (void)RefuseTooLongText();  // the message is all a refusal does here
+    (void)FillDialogFields(dialog);
     return 1;
 }
 
@@ -93,6 +95,6 @@ int ChooseOutputFile(HWND dialog)
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
     StorePickedFolder(appSettings->saveDir, file);
     StoreFieldText(appSettings->outputPath, file);
-    FillDialogFields(dialog);
+    (void)FillDialogFields(dialog);  // fails only without a dialog
     return 1;
 }

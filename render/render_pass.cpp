@@ -9,13 +9,9 @@
 #include <math.h>
 
 #include "render/disc_table.h"
-#include "render/face_set.h"
-#include "render/output_context.h"
+#include "render/generation.h"
 #include "render/output_options.h"
-#include "render/render_options.h"
 #include "render/sphere_map_geometry.h"
-
-const RenderOptions* renderOptions = nullptr;
 
 // One vertex of the disc as the vertex arrays hold it, normal first.
 struct DiscVertex {
@@ -151,7 +147,7 @@ static void DrawRings(const DiscTable& table, const ScreenBox& box)
 
 static void DrawDiscWithin(const ScreenBox& box)
 {
-    int n = renderOptions ? renderOptions->tessellation : 0;
+    int n = generation.settings.tessellation;
     if (n <= 0) return;
     DiscTable table = DiscTableFor(n);
     if (table.count == 0) return;
@@ -232,7 +228,7 @@ static void SetTextureGeneration(void)
 
 void DrawSphereMap(void)
 {
-    if (glReady == 0) return;
+    if (generation.glReady == 0) return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -255,11 +251,11 @@ void DrawSphereMap(void)
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    int32_t w = outputWindow.viewportWidth;
-    int32_t h = outputWindow.viewportHeight;
-    int corners = renderOptions && renderOptions->fillCorners == 1;
+    int32_t w = generation.outputWindow.viewportWidth;
+    int32_t h = generation.outputWindow.viewportHeight;
+    int corners = generation.settings.fillCorners == 1;
     for (int face = Back; face <= Top; ++face) {
-        glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
+        glBindTexture(GL_TEXTURE_2D, generation.faceTextures[face]);
         LoadFaceTextureMatrix(faceViews[face]);
         glMatrixMode(GL_MODELVIEW);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -282,14 +278,14 @@ void DrawSphereMap(void)
 
 void PresentFrame(void)
 {
-    if (glReady == 0) return;
+    if (generation.glReady == 0) return;
     // After a failed swap the errors stay queued.
-    if (SwapBuffers(outputWindow.deviceContext)) DrainGlErrors();
+    if (SwapBuffers(generation.outputWindow.deviceContext)) DrainGlErrors();
 }
 
 void RenderPass(void)
 {
-    if (glReady == 0) return;
+    if (generation.glReady == 0) return;
     DrawSphereMap();
     PresentFrame();
 }

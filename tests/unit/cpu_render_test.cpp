@@ -45,21 +45,19 @@ struct Picture {
     }
 };
 
-CpuRenderSettings Settings(int size, SphereProjection projection, int tessellation = 150, int corners = 1)
+RenderSettings Settings(int size, SphereProjection projection, int tessellation = 150, int corners = 1)
 {
-    return CpuRenderSettings{size, size, tessellation, corners, projection, 1, 0};
+    return RenderSettings{corners, tessellation, size, size, projection, 1, 0};
 }
 
-Picture Render(const CpuRenderSettings& settings, const Environment& environment)
+Picture Render(const RenderSettings& settings, const Environment& environment)
 {
     Picture picture;
     picture.width = settings.width, picture.height = settings.height;
     picture.bits.assign(picture.RowSize() * settings.height, 0xAB);
-    char message[256];
-    EXPECT_EQ(RenderSphereMapCpu(settings, environment, picture.bits.data(), picture.RowSize(), message,
-                                 sizeof message),
-              1)
-        << message;
+    Failure failure = {};
+    EXPECT_EQ(RenderSphereMapCpu(settings, environment, picture.bits.data(), picture.RowSize(), &failure), 1)
+        << FailureText(failure).text;
     return picture;
 }
 
@@ -99,8 +97,7 @@ TEST(CpuRenderTest, ClassicAgreesWithTheReference)
         {640, 480, 150, 1}, {1, 1, 150, 1},
     };
     for (const reference::Settings& set : cases) {
-        CpuRenderSettings settings = {set.width, set.height, set.tessellation, set.fillCorners,
-                                      ProjectionClassic, 1, 0};
+        RenderSettings settings = {set.fillCorners, set.tessellation, set.width, set.height, ProjectionClassic, 1, 0};
         double share = ShareBeyondFourLevels(Render(settings, cube), faces, set);
         printf("%dx%d tessellation %d corners %d: %.3f%% beyond 4 levels\n", set.width, set.height,
                set.tessellation, set.fillCorners, 100 * share);
@@ -215,7 +212,7 @@ TEST(CpuRenderTest, ThreadCountsGiveTheSameBytes)
     FaceSet faces([](int i) { return GradientFace(i, 64, 48); });
     Environment cube = CubeEnvironment(faces.records);
     for (SphereProjection projection : {ProjectionClassic, ProjectionMirrorBall}) {
-        CpuRenderSettings settings = {301, 203, 150, 1, projection, 2, 1};
+        RenderSettings settings = {1, 150, 301, 203, projection, 2, 1};
         Picture one = Render(settings, cube);
         for (int threads : {2, 15}) {
             settings.threads = threads;
@@ -232,7 +229,7 @@ TEST(CpuRenderTest, SamplesAverageTheLargerPicture)
     FaceSet faces([](int i) { return DirectionFace(i, 32); });
     Environment cube = CubeEnvironment(faces.records);
     for (SphereProjection projection : {ProjectionMirrorBall, ProjectionAngular}) {
-        CpuRenderSettings small = Settings(60, projection), large = Settings(180, projection);
+        RenderSettings small = Settings(60, projection), large = Settings(180, projection);
         small.samples = 3;
         Picture averaged = Render(small, cube), big = Render(large, cube);
         int worst = 0;
