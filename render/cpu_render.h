@@ -30,4 +30,4 @@ enum CpuRenderLimits : int32_t {
 
 // The threads a render with settings.threads would start, the calling one
 // included.
-int32_t CpuRenderThreads(int32_t requested);
+[[nodiscard]] int32_t CpuRenderThreads(int32_t requested);

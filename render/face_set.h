@@ -35,7 +35,7 @@ void ReleaseFaceSet(void);
 
 // The prepared faces as an environment for the CPU renderer; valid until the
 // set is released.
-Environment FaceSetEnvironment(void);
+[[nodiscard]] Environment FaceSetEnvironment(void);
 
 // Uploads the faces, captures one frame and writes it to outputPath. 1 when
 // the file was written; 0 with FailureCaptureNoMemory when no frame could be

@@ -7,7 +7,7 @@
 
 // The one pixel-format request of the output surface, window or off-screen:
 // double-buffered RGBA with a depth buffer.
-PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
+[[nodiscard]] PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
 // The platform window and device context the surface is (null for none);
 // the context below is made on the device context.
 void SetOutputSurface(HWND window, HDC deviceContext);

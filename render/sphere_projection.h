@@ -9,8 +9,8 @@ enum SphereProjection {
 };
 
 // "classic", "mirror-ball", "angular"; 1 when the name is one of them.
-int ProjectionFromName(const char* name, SphereProjection* projection);
-const char* ProjectionName(SphereProjection projection);
+[[nodiscard]] int ProjectionFromName(const char* name, SphereProjection* projection);
+[[nodiscard]] const char* ProjectionName(SphereProjection projection);
 
 // The direction (Front -z, Right +x, Top +y) that the mirror-ball or angular
 // map shows at point (x, y) of the square, both -1 to 1, y up: Front in the
@@ -19,4 +19,4 @@ const char* ProjectionName(SphereProjection projection);
 // carried on past the rim, as if the view kept turning beyond straight
 // behind: the point mirrored through the rim, across the centre, so a filled
 // corner joins the rim without a seam.
-int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3]);
+[[nodiscard]] int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3]);

@@ -32,4 +32,4 @@ void StopStageTimings(void);
 // Charges the time since the last mark to stage. A GL stage first waits for
 // the GL to finish what it queued, so its time is not charged to a later one.
 void MarkStage(TimedStage stage);
-const char* StageName(TimedStage stage);
+[[nodiscard]] const char* StageName(TimedStage stage);
