@@ -1,5 +1,6 @@
-// The face set of the current generation: loading and preparing the six
-// faces, and the render-capture-write step shared by every generation.
+// The face set of the current generation: loading, preparing and releasing
+// the six faces, and the render-capture-write step shared by every GL
+// generation.
 #include "render/face_set.h"
 
 #include <errno.h>
@@ -25,12 +26,11 @@
 // would meet Left's neighbour instead of Right's.
 static void PrepareFaces(void)
 {
+    ImageRecord* faces = renderState.faceImages;
     for (int face : {Back, Front, Left, Right})
-        MirrorRows(renderState.faceImages[face].pixels, (uint32_t)renderState.faceImages[face].stride,
-                   (uint32_t)renderState.faceImages[face].height);
+        MirrorRows(faces[face].pixels, (uint32_t)faces[face].stride, (uint32_t)faces[face].height);
     for (int face : {Bottom, Top})
-        FlipRows(renderState.faceImages[face].pixels, (uint32_t)renderState.faceImages[face].stride,
-                 (uint32_t)renderState.faceImages[face].height);
+        FlipRows(faces[face].pixels, (uint32_t)faces[face].stride, (uint32_t)faces[face].height);
     for (ImageRecord& image : renderState.faceImages)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }

@@ -39,10 +39,11 @@ void ResizeViewport(int32_t width, int32_t height)
 {
     // A minimised window reports 0 x 0; keep the last usable viewport.
     if (width == 0 || height == 0) return;
-    if (!renderState.outputWindow.glContext || !renderState.outputWindow.deviceContext) return;
-    if (!wglMakeCurrent(renderState.outputWindow.deviceContext, renderState.outputWindow.glContext)) return;
-    renderState.outputWindow.viewportWidth = width;
-    renderState.outputWindow.viewportHeight = height;
+    OutputWindow& output = renderState.outputWindow;
+    if (!output.glContext || !output.deviceContext) return;
+    if (!wglMakeCurrent(output.deviceContext, output.glContext)) return;
+    output.viewportWidth = width;
+    output.viewportHeight = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

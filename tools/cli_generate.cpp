@@ -198,7 +198,8 @@ static int CheckGlArguments(const GenerateArguments& args)
     if (!args.gl) return 0;
     const RenderSettings& requested = args.requested;
     if (requested.projection != ProjectionClassic)
-        return WrongArguments("--renderer gl draws only --projection classic, not", ProjectionName(requested.projection));
+        return WrongArguments("--renderer gl draws only --projection classic, not",
+                              ProjectionName(requested.projection));
     if (requested.width > MaxOutputSize || requested.height > MaxOutputSize)
         return WrongArguments("--renderer gl renders at most 4096 x 4096, as the desktop program does", nullptr);
     if (requested.samples != 1) return WrongArguments("--renderer gl draws one sample a pixel", nullptr);
