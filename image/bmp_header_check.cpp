@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 #include "platform/regular_file.h"
 
 namespace {
@@ -38,14 +37,14 @@ int HeaderSize(const unsigned char* b, size_t size, int64_t* width, int64_t* hei
 
 }  // namespace
 
-int BmpHeaderSizeAllowed(const unsigned char* bytes, size_t size)
+int BmpHeaderSizeAllowed(const unsigned char* bytes, size_t size, Failure* failure)
 {
     int64_t width = 0, height = 0;
     uint32_t headerSize = 0;
     if (!HeaderSize(bytes, size, &width, &height, &headerSize)) return 1;
     // Sides below 1 are the platform decoder's to refuse, as damaged.
     if (width < 1 || height < 1) return 1;
-    return ImageSizeAllowed(width, height);
+    return ImageSizeAllowed(width, height, failure);
 }
 
 int BmpHeaderUnsupported(const unsigned char* bytes, size_t size)
@@ -59,16 +58,12 @@ int BmpHeaderUnsupported(const unsigned char* bytes, size_t size)
     return bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32;
 }
 
-int CheckBmpFile(const char* path)
+int CheckBmpFile(const char* path, Failure* failure)
 {
     unsigned char* bytes = nullptr;
     size_t size = 0;
-    int read = ReadRegularFileStart(path, kHeaderBytes, &bytes, &size);
-    if (read != FileReadDone) {
-        SetReadFailure(read);
-        return 0;
-    }
-    int ok = BmpHeaderSizeAllowed(bytes, size);
+    if (!ReadRegularFileStart(path, kHeaderBytes, &bytes, &size, failure)) return 0;
+    int ok = BmpHeaderSizeAllowed(bytes, size, failure);
     free(bytes);
     return ok;
 }

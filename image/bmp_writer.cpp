@@ -2,6 +2,7 @@
 // stored unchanged after the two headers.
 #include "image/bmp_writer.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -53,15 +54,15 @@ static int ImageSizeOf(const BITMAP* description, uint32_t* imageSize)
     return 1;
 }
 
-int WriteBmpFile(const char* path, HBITMAP bitmap)
+int WriteBmpFile(const char* path, HBITMAP bitmap, Failure* failure)
 {
-    if (!path || !*path || !bitmap) return 0;
     BITMAP description = {};
-    if (!GetObjectA(bitmap, sizeof description, &description) || !description.bmBits) return 0;
     uint32_t imageSize = 0;
-    if (!ImageSizeOf(&description, &imageSize)) return 0;
+    if (!path || !*path || !bitmap || !GetObjectA(bitmap, sizeof description, &description) ||
+        !description.bmBits || !ImageSizeOf(&description, &imageSize))
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     uint8_t headers[54];
     FillBmpHeaders(headers, description.bmWidth, description.bmHeight, imageSize);
     const FilePart parts[] = {{headers, sizeof headers}, {description.bmBits, imageSize}};
-    return WriteWholeFile(path, parts, 2);
+    return WriteWholeFile(path, parts, 2, failure);
 }

@@ -1,7 +1,9 @@
 // Stand-ins for builds without libspng and libjpeg-turbo: PNG and JPEG
-// faces fail as an unsupported format, and a PNG output is not written.
+// faces fail as an unsupported format, and a PNG output is not written,
+// saying so (and leaving errno saying so to callers that read it).
+#include <errno.h>
+
 #include "image/jpeg_loader.h"
-#include "image/load_failure.h"
 #include "image/png_loader.h"
 #include "image/png_writer.h"
 
@@ -9,8 +11,13 @@ static int Unsupported(FileBuffer* buffer, ImageRecord* record)
 {
     ReleaseImage(record);
     buffer->Reset();
-    SetLoadFailure(LoadFailureUnsupported);
-    return 0;
+    return Fail(&buffer->failure, FailureUnsupported);
+}
+
+static int CannotWritePng(Failure* failure)
+{
+    errno = ENOSYS;
+    return FailWithSystemError(failure, FailureCodecUnavailable, ENOSYS);
 }
 
 int PngLoader::Decode(ImageRecord* record) { return Unsupported(this, record); }
@@ -18,5 +25,8 @@ int PngLoader::Load(const char*, ImageRecord* record) { return Unsupported(this,
 int JpegLoader::Decode(ImageRecord* record) { return Unsupported(this, record); }
 int JpegLoader::Load(const char*, ImageRecord* record) { return Unsupported(this, record); }
 
-int WritePngFile(const char*, const unsigned char*, int32_t, int32_t, uint32_t) { return 0; }
-int WritePngBitmap(const char*, HBITMAP) { return 0; }
+int WritePngFile(const char*, const unsigned char*, int32_t, int32_t, uint32_t, Failure* failure)
+{
+    return CannotWritePng(failure);
+}
+int WritePngBitmap(const char*, HBITMAP, Failure* failure) { return CannotWritePng(failure); }

@@ -7,7 +7,6 @@
 #include "image/dds_uncompressed.h"
 #include "image/dxt_blocks.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -80,20 +79,17 @@ static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
 {
     // Within the limit, the byte size and the signed stride fit 32 bits.
     uint64_t byteSize = (uint64_t)h.width * h.height * 4;
-    if (!ImageSizeAllowed(h.width, h.height)) return 0;
+    if (!ImageSizeAllowed(h.width, h.height, &file->failure)) return 0;
     DdsImageData d;
     if (!LocateImageData(file, h, &d)) return 0;
     if (!CheckDecodable(h, d)) {
-        if (h.fourCC == 0 && PickDdsLayout(h) == DdsLayoutNone) SetLoadFailure(LoadFailureUnsupported);
+        if (h.fourCC == 0 && PickDdsLayout(h) == DdsLayoutNone) Fail(&file->failure, FailureUnsupported);
         return 0;
     }
     // The pixel buffer is the decoders' scratch image, so one image-sized
     // buffer is touched instead of two.
     unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
-    if (!pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!pixels) return Fail(&file->failure, FailureNoMemory);
     FillOpaqueBlack(pixels, (size_t)h.width * h.height);
     if (!DecodeImage(h, d, pixels)) {
         free(pixels);
@@ -108,7 +104,7 @@ int DdsLoader::Decode(ImageRecord* record)
     DdsHeader header;
     const unsigned char* bytes = ReadBytes(kDdsHeaderBytes);
     int ok = bytes && ParseDdsHeader(bytes, &header);
-    if (bytes && !ok && memcmp(bytes, "DDS ", 4) == 0) SetLoadFailure(LoadFailureUnsupported);
+    if (bytes && !ok && memcmp(bytes, "DDS ", 4) == 0) Fail(&failure, FailureUnsupported);
     ok = ok && DecodeInto(this, header, record);
     Reset();
     return ok;

@@ -3,10 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "image/load_failure.h"
 #include "platform/file_read.h"
 
-FileBuffer::FileBuffer() : data(nullptr), position(0), size(0) {}
+FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure() {}
 
 FileBuffer::~FileBuffer() { Reset(); }
 
@@ -22,17 +21,17 @@ int FileBuffer::ReadWholeFile(const char* path)
 {
     unsigned char* bytes = nullptr;
     uint32_t length = 0;
-    int result = ReadWholeFileBytes(path, &bytes, &length);
-    if (result == FileReadDone) {
+    Failure unread = {};
+    if (ReadWholeFileBytes(path, &bytes, &length, &unread)) {
         Reset();
         data = bytes;
         size = length;
         return 1;
     }
-    SetReadFailure(result);
+    Fail(&failure, unread.code);
     // A file that did not open leaves the buffer as it was; one that opened
     // and failed leaves it empty.
-    if (result != FileReadMissing) Reset();
+    if (unread.code != FailureNotFound) Reset();
     return 0;
 }
 

@@ -6,7 +6,6 @@
 #include "image/dds_loader.h"
 #include "image/file_buffer.h"
 #include "image/jpeg_loader.h"
-#include "image/load_failure.h"
 #include "image/pcx_loader.h"
 #include "image/png_loader.h"
 #include "image/pnm_loader.h"
@@ -25,10 +24,11 @@ static int SameTextIgnoringCase(const char* a, const char* b)
 }
 
 template <typename Loader>
-static int LoadWith(const char* path, ImageRecord* record)
+static int LoadWith(const char* path, ImageRecord* record, Failure* failure)
 {
     Loader loader;  // its destructor frees whatever file bytes a load left
-    return loader.Load(path, record);
+    if (loader.Load(path, record)) return 1;
+    return Fail(failure, loader.failure.code);
 }
 
 // The extension of the path's last piece (split at "\" and "/", trailing
@@ -49,26 +49,29 @@ static void ExtensionOf(const char* path, char* extension, size_t capacity)
     extension[end - dot - 1] = 0;
 }
 
-int LoadImageFile(const char* path, ImageRecord* record)
+static int LoadByExtension(const char* path, ImageRecord* record, Failure* failure)
 {
-    ClearLoadFailure();
-    if (!path || !path[0]) {
-        SetLoadFailure(LoadFailureNotFound);
-        return 0;
-    }
+    if (!path || !path[0]) return Fail(failure, FailureNotFound);
     char extension[8];
     ExtensionOf(path, extension, sizeof extension);
-    if (SameTextIgnoringCase(extension, "bmp")) return BmpLoader::Load(path, record);
-    if (SameTextIgnoringCase(extension, "pcx")) return LoadWith<PcxLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "tga")) return LoadWith<TgaLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "dds")) return LoadWith<DdsLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "psd")) return LoadWith<PsdLoader>(path, record);
+    if (SameTextIgnoringCase(extension, "bmp")) return BmpLoader::Load(path, record, failure);
+    if (SameTextIgnoringCase(extension, "pcx")) return LoadWith<PcxLoader>(path, record, failure);
+    if (SameTextIgnoringCase(extension, "tga")) return LoadWith<TgaLoader>(path, record, failure);
+    if (SameTextIgnoringCase(extension, "dds")) return LoadWith<DdsLoader>(path, record, failure);
+    if (SameTextIgnoringCase(extension, "psd")) return LoadWith<PsdLoader>(path, record, failure);
     if (SameTextIgnoringCase(extension, "ppm") || SameTextIgnoringCase(extension, "pbm") ||
         SameTextIgnoringCase(extension, "pgm"))
-        return LoadWith<PnmLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "png")) return LoadWith<PngLoader>(path, record);
+        return LoadWith<PnmLoader>(path, record, failure);
+    if (SameTextIgnoringCase(extension, "png")) return LoadWith<PngLoader>(path, record, failure);
     if (SameTextIgnoringCase(extension, "jpg") || SameTextIgnoringCase(extension, "jpeg"))
-        return LoadWith<JpegLoader>(path, record);
-    SetLoadFailure(LoadFailureUnsupported);
-    return 0;
+        return LoadWith<JpegLoader>(path, record, failure);
+    return Fail(failure, FailureUnsupported);
+}
+
+int LoadImageFile(const char* path, ImageRecord* record, Failure* failure)
+{
+    Failure cause = {};
+    if (LoadByExtension(path, record, &cause)) return 1;
+    // A loader that failed without naming a cause met bytes it could not use.
+    return Fail(failure, cause.code != FailureNone ? cause.code : FailureDamaged);
 }

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -33,9 +32,9 @@ void ParseHeader(const unsigned char* b, PcxHeader* h)
 
 // Extents and line length the decoders can index safely: at least one pixel
 // each way, lines no shorter than a row, and buffer sizes that fit 32 bits.
-int SizesUsable(const PcxHeader& h)
+int SizesUsable(const PcxHeader& h, Failure* failure)
 {
-    if (!ImageSizeAllowed(h.width, h.height) || h.bytesPerLine < h.width) return 0;
+    if (!ImageSizeAllowed(h.width, h.height, failure) || h.bytesPerLine < h.width) return 0;
     return (uint64_t)h.planeCount * h.bytesPerLine * h.height <= UINT32_MAX;
 }
 
@@ -91,14 +90,11 @@ int DecodeRuns(const unsigned char* stream, uint32_t count, PixelSink* sink)
 
 // Pixels a short stream never reaches hold what a zero-filled plane or
 // index buffer would give: black, or palette entry 0. Such a file still loads.
-int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char* palette)
+int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char* palette, Failure* failure)
 {
     uint32_t byteSize = (uint32_t)h.width * 4 * (uint32_t)h.height;
     record->pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!record->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!record->pixels) return Fail(failure, FailureNoMemory);
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char* fill = palette ? palette : black;
     for (uint32_t i = 0; i < byteSize; i += 4) {
@@ -114,9 +110,9 @@ int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char*
 }
 
 int DecodeInto(ImageRecord* record, const PcxHeader& h, const unsigned char* stream, uint32_t count,
-               const unsigned char* palette)
+               const unsigned char* palette, Failure* failure)
 {
-    if (!AllocatePixels(record, h, palette)) return 0;
+    if (!AllocatePixels(record, h, palette, failure)) return 0;
     PixelSink sink = {record->pixels, palette, (uint32_t)h.width, h.bytesPerLine, h.planeCount, 0, 0,
                       (uint64_t)h.planeCount * h.bytesPerLine * (uint32_t)h.height};
     return DecodeRuns(stream, count, &sink);
@@ -128,7 +124,7 @@ int PcxLoader::DecodeRgbPlanes(ImageRecord* record, const PcxHeader& h)
 {
     uint32_t count = size - kHeaderSize;
     const unsigned char* stream = count ? ReadBytes(count) : nullptr;
-    return stream && DecodeInto(record, h, stream, count, nullptr);
+    return stream && DecodeInto(record, h, stream, count, nullptr, &failure);
 }
 
 int PcxLoader::DecodePalettedImage(ImageRecord* record, const PcxHeader& h)
@@ -139,7 +135,7 @@ int PcxLoader::DecodePalettedImage(ImageRecord* record, const PcxHeader& h)
     uint8_t marker = 0;
     if (!stream || !ReadU8(&marker) || marker != kPaletteMarker) return 0;
     const unsigned char* palette = ReadBytes(kPaletteSize);
-    return palette && DecodeInto(record, h, stream, count, palette);
+    return palette && DecodeInto(record, h, stream, count, palette, &failure);
 }
 
 int PcxLoader::Decode(ImageRecord* record)
@@ -152,8 +148,8 @@ int PcxLoader::Decode(ImageRecord* record)
         ParseHeader(bytes, &h);
         int supported = h.manufacturer == 10 && h.version >= 5 && h.bitsPerSample == 8 &&
                         (h.planeCount == 1 || h.planeCount == 3);
-        if (!supported) SetLoadFailure(h.manufacturer == 10 ? LoadFailureUnsupported : LoadFailureDamaged);
-        if (supported && SizesUsable(h))
+        if (!supported) Fail(&failure, h.manufacturer == 10 ? FailureUnsupported : FailureDamaged);
+        if (supported && SizesUsable(h, &failure))
             ok = h.planeCount == 1 ? DecodePalettedImage(record, h) : DecodeRgbPlanes(record, h);
         if (!ok) ReleaseImage(record);
     }

@@ -24,9 +24,9 @@ struct PcxHeader {
 };
 
 struct PcxLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
+    [[nodiscard]] int Decode(ImageRecord* record);
     int DecodeRgbPlanes(ImageRecord* record, const PcxHeader& header);
     int DecodePalettedImage(ImageRecord* record, const PcxHeader& header);
 };

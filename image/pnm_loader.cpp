@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -145,11 +144,13 @@ int PnmLoader::ReadHeader(int hasMaxValue, int samplesPerPixel)
     int32_t w = 0, h = 0;
     if (!AsDimension(columns, &w) || !AsDimension(rows, &h)) {
         // Magnitudes stop at the ceiling, so either product is a fair test.
-        if (!columns.negative && !rows.negative) ImageSizeAllowed((int64_t)columns.magnitude, (int64_t)rows.magnitude);
+        // Only the cause is wanted here: the numbers fail either way.
+        if (!columns.negative && !rows.negative)
+            (void)ImageSizeAllowed((int64_t)columns.magnitude, (int64_t)rows.magnitude, &failure);
         return 0;
     }
     // Within the limit, 4 bytes a pixel and the signed stride fit 32 bits.
-    if (!ImageSizeAllowed(w, h)) return 0;
+    if (!ImageSizeAllowed(w, h, &failure)) return 0;
     width = w;
     height = h;
     sampleCount = (uint32_t)w * (uint32_t)h * (uint32_t)samplesPerPixel;
@@ -162,7 +163,7 @@ int AllocateSamples(PnmLoader* loader)
 {
     loader->ReleaseSamples();
     loader->samples = static_cast<unsigned char*>(calloc(loader->sampleCount, 1));
-    if (!loader->samples) SetLoadFailure(LoadFailureNoMemory);
+    if (!loader->samples) Fail(&loader->failure, FailureNoMemory);
     return loader->samples != nullptr;
 }
 
@@ -274,10 +275,7 @@ int PnmLoader::ConvertToImage(ImageRecord* image)
     image->stride = width * 4;
     image->byteSize = (uint32_t)count * 4;
     image->pixels = static_cast<unsigned char*>(malloc(image->byteSize));
-    if (!image->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!image->pixels) return Fail(&failure, FailureNoMemory);
     FillPixels(kind, image->pixels, samples, (uint32_t)width, (uint32_t)height);
     return 1;
 }

@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -48,9 +47,9 @@ void SkipBytes(FileBuffer* buffer, uint32_t count)
 // Every size the decoder and the record derive from the header must fit in
 // 32 bits: the pixel buffer (4 bytes a pixel, which bounds the plane size
 // too), all planes together, and the record's signed stride.
-int SizesFit(const PsdHeader& header)
+int SizesFit(const PsdHeader& header, Failure* failure)
 {
-    if (!ImageSizeAllowed(header.columns, header.rows)) return 0;
+    if (!ImageSizeAllowed(header.columns, header.rows, failure)) return 0;
     uint64_t planeSize = (uint64_t)header.columns * header.rows;
     return planeSize * 4 <= UINT32_MAX && planeSize * header.channels <= UINT32_MAX &&
            (uint64_t)header.columns * 4 <= INT32_MAX;
@@ -118,10 +117,10 @@ int PsdLoader::Decode(ImageRecord* image)
     if (header.version != 1 || header.channels == 0 || header.depth != 8) {
         // Large documents (version 2) and other depths are real files we do not read.
         if (header.version == 2 || (header.version == 1 && header.channels && header.depth != 8))
-            SetLoadFailure(LoadFailureUnsupported);
+            Fail(&failure, FailureUnsupported);
         return 0;
     }
-    if (!SizesFit(header)) return 0;
+    if (!SizesFit(header, &failure)) return 0;
     uint32_t tableAt = 0;
     if (!SkipSections(this, header.mode, &tableAt)) return 0;
     uint16_t compression = 0;
@@ -152,10 +151,7 @@ int PsdLoader::AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, 
     ReleasePlanes();
     if (channels <= 0) return 0;
     planes = static_cast<unsigned char**>(calloc((size_t)channels, sizeof *planes));
-    if (!planes) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!planes) return Fail(&failure, FailureNoMemory);
     colorMode = mode;
     channelCount = channels;
     uint64_t bytes = (uint64_t)columns * (uint32_t)(bits / 8) * rows;
@@ -172,10 +168,7 @@ int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint
     if (!AllocatePlaneTable(mode, bits, columns, rows, channels)) return 0;
     for (int32_t c = 0; c < channels; ++c) {
         planes[c] = static_cast<unsigned char*>(calloc(planeSize, 1));
-        if (!planes[c]) {
-            SetLoadFailure(LoadFailureNoMemory);
-            return 0;
-        }
+        if (!planes[c]) return Fail(&failure, FailureNoMemory);
     }
     return 1;
 }
@@ -348,10 +341,7 @@ int PsdLoader::ConvertToImage(ImageRecord* image)
     // unwritten; they are cleared rather than left as stale heap bytes.
     int partial = colorMode == 3 && channelCount < 3;
     image->pixels = static_cast<unsigned char*>(partial ? calloc(image->byteSize, 1) : malloc(image->byteSize));
-    if (!image->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!image->pixels) return Fail(&failure, FailureNoMemory);
     uint32_t n = (uint32_t)count;
     if (colorMode == 1) FillGrey(image->pixels, planes[0], n);
     else if (colorMode == 2) FillIndexed(image->pixels, planes[0], palette, n);

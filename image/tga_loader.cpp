@@ -4,7 +4,6 @@
 #include <string.h>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -187,12 +186,11 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
     TgaHeader h;
     if (!ReadHeader(file, &h)) return 0;
     if (!HeaderSupported(h)) {
-        SetLoadFailure(IsTgaImageType(h.imageType) ? LoadFailureUnsupported : LoadFailureDamaged);
-        return 0;
+        return Fail(&file->failure, IsTgaImageType(h.imageType) ? FailureUnsupported : FailureDamaged);
     }
     file->position = kTgaHeaderSize + (uint32_t)h.idLength;
     uint64_t pixelCount = (uint64_t)h.width * h.height;
-    if (pixelCount && !ImageSizeAllowed(h.width, h.height)) return 0;
+    if (pixelCount && !ImageSizeAllowed(h.width, h.height, &file->failure)) return 0;
     if (!DataCanFill(*file, h, pixelCount)) return 0;
     record->width = h.width;
     record->height = h.height;
@@ -202,10 +200,7 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
     // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
     if (record->byteSize == 0) return 1;
     record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
-    if (!record->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!record->pixels) return Fail(&file->failure, FailureNoMemory);
     return DecodePixels(file, h, record);
 }
 

@@ -8,9 +8,9 @@
 #include "image/image_record.h"
 
 struct TgaLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
+    [[nodiscard]] int Decode(ImageRecord* record);
     // One pixel of the given depth at the position, as R, G, B, A.
     int ReadPixel(uint8_t depth, uint8_t* rgba);
 };

@@ -1,6 +1,5 @@
 #include "render/cpu_output.h"
 
-#include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -43,9 +42,8 @@ int WriteSphereMapCpu(const char* path, const Environment& environment, Failure*
         // A PNG is encoded from the same rows; a BMP is the buffer as it stands.
         const FilePart part = {file, kHeadersSize + imageSize};
         written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, settings.width, settings.height,
-                                                 (uint32_t)rowSize)
-                                  : WriteWholeFile(path, &part, 1);
-        if (!written) FailWithSystemError(failure, FailureWrite, errno);
+                                                 (uint32_t)rowSize, failure)
+                                  : WriteWholeFile(path, &part, 1, failure);
     }
     free(file);
     MarkStage(StageWriting);

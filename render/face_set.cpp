@@ -3,7 +3,6 @@
 // generation.
 #include "render/face_set.h"
 
-#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -41,7 +40,7 @@ int LoadFaceSet(const char* const facePaths[6], FaceSetFailure* failure)
     ReleaseFaceSet();
     memset(renderState.faceImages, 0, sizeof renderState.faceImages);
     for (int face = 0; face < 6; ++face) {
-        if (!LoadImageFile(facePaths[face], &renderState.faceImages[face])) {
+        if (!LoadImageFile(facePaths[face], &renderState.faceImages[face], &failure->cause)) {
             failure->face = face;
             return 0;
         }
@@ -100,8 +99,7 @@ int RenderToFile(const char* outputPath, Failure* failure)
     MarkStage(StageUploading);
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return Fail(failure, FailureCaptureNoMemory);
-    int written = WriteOutputFile(outputPath, bitmap);
-    if (!written) FailWithSystemError(failure, FailureWrite, errno);
+    int written = WriteOutputFile(outputPath, bitmap, failure);
     DeleteObject(bitmap);
     MarkStage(StageWriting);
     return written;

@@ -8,7 +8,6 @@
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
-#include "image/load_failure.h"
 #include "platform/gl_address_budget.h"
 #include "platform/path_separator.h"
 #include "platform/regular_file.h"
@@ -341,7 +340,7 @@ static void ReportFaceFailure(const FaceSetFailure& failure)
     }
     fprintf(stderr, "lumivex-cli: Could not load %s bitmap:\n", faceNames[failure.face]);
     PutEscaped(stderr, job.facePaths[failure.face]);
-    fprintf(stderr, ": %s\n", LoadFailureText(LastLoadFailure()));
+    fprintf(stderr, ": %s\n", FailureText(failure.cause).text);
 }
 
 // An output that is one of the inputs (by any name) would destroy it.

@@ -98,7 +98,7 @@ TEST(TruncationSweep, EveryCutOfEveryFixtureLoadsOrFailsCleanly)
         for (auto n = lengths.rbegin(); n != lengths.rend(); ++n) {
             ASSERT_EQ(truncate(copy.path.c_str(), (off_t)*n), 0);
             ImageRecord image = {};
-            int result = LoadImageFile(copy.path.c_str(), &image);
+            int result = LoadImageFile(copy.path.c_str(), &image, nullptr);
             ExpectConsistent(image, result, *n);
             loaded += result && image.pixels;
             ReleaseImage(&image);
