@@ -11,6 +11,7 @@
 #include "render/generation.h"
 #include "render/output_context.h"
 #include "render/render_pass.h"
+#include "render/render_to_file.h"
 
 struct FaceSource {
     DialogFace dialogFace;  // where its path sits in facePaths

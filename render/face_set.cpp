@@ -1,6 +1,5 @@
 // The face set of the current generation: loading, preparing and releasing
-// the six faces, and the render-capture-write step shared by every GL
-// generation.
+// the six faces.
 #include "render/face_set.h"
 
 #include <stdlib.h>
@@ -9,12 +8,9 @@
 #include <initializer_list>
 
 #include "image/load_image_file.h"
-#include "image/output_format.h"
 #include "platform/win32_api.h"  // before GL/gl.h, which defines APIENTRY only if it is not yet
 #include <GL/gl.h>
-#include "render/capture.h"
 #include "render/cube_environment.h"
-#include "render/gl_state.h"
 #include "render/render_state.h"
 #include "render/stage_timings.h"
 
@@ -90,17 +86,4 @@ void ReleaseFaceSet(void)
 Environment FaceSetEnvironment(void)
 {
     return CubeEnvironment(renderState.faceImages);
-}
-
-int RenderToFile(const char* outputPath, Failure* failure)
-{
-    // Always 1: a texture the GL refuses leaves its face untextured.
-    (void)UploadFaceTextures();
-    MarkStage(StageUploading);
-    HBITMAP bitmap = CaptureFrame();
-    if (!bitmap) return Fail(failure, FailureCaptureNoMemory);
-    int written = WriteOutputFile(outputPath, bitmap, failure);
-    DeleteObject(bitmap);
-    MarkStage(StageWriting);
-    return written;
 }

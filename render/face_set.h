@@ -1,6 +1,5 @@
 // The six faces of the current generation (generation.faceImages): loading
-// and preparing them, releasing them, and the render-capture-write step
-// shared by every GL generation.
+// and preparing them, and releasing them.
 #pragma once
 
 #include <stdint.h>
@@ -36,8 +35,3 @@ void ReleaseFaceSet(void);
 // The prepared faces as an environment for the CPU renderer; valid until the
 // set is released.
 [[nodiscard]] Environment FaceSetEnvironment(void);
-
-// Uploads the faces, captures one frame and writes it to outputPath. 1 when
-// the file was written; 0 with FailureCaptureNoMemory when no frame could be
-// read back (nothing is written then), or with the write's cause.
-[[nodiscard]] int RenderToFile(const char* outputPath, Failure* failure);

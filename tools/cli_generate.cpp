@@ -18,6 +18,7 @@
 #include "render/generation.h"
 #include "render/headless_output.h"
 #include "render/render_settings.h"
+#include "render/render_to_file.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 #include "tools/cli_single_file.h"
