@@ -276,6 +276,14 @@ void DrawSphereMap(void)
     glDisable(GL_TEXTURE_2D);
 }
 
+static void DrainGlErrors(void)
+{
+    // GL keeps one flag per error kind, so a handful of calls empties it; the
+    // bound only guards against a lost context that reports an error forever.
+    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
 void PresentFrame(void)
 {
     if (generation.glReady == 0) return;
@@ -288,12 +296,4 @@ void RenderPass(void)
     if (generation.glReady == 0) return;
     DrawSphereMap();
     PresentFrame();
-}
-
-void DrainGlErrors(void)
-{
-    // GL keeps one flag per error kind, so a handful of calls empties it; the
-    // bound only guards against a lost context that reports an error forever.
-    for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-    }
 }
