@@ -8,6 +8,7 @@
 #include "image/dds_uncompressed.h"
 #include "image/dxt_blocks.h"
 #include "image/image_limits.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -21,13 +22,6 @@ enum : uint32_t {
 
 // Where each stored face goes, in the file's order +X, -X, +Y, -Y, +Z, -Z.
 const CubeFace kStoredFaces[6] = {Right, Left, Top, Bottom, Front, Back};
-
-uint32_t U32At(const unsigned char* b) { return (uint32_t)b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
-
-void PutU32(unsigned char* b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[i] = (unsigned char)(v >> (8 * i));
-}
 
 // Bytes of one mip level: whole blocks for DXT, whole rows of the bit count
 // (rows back to back, as the loader reads them) otherwise.
@@ -61,8 +55,8 @@ int DecodeFace(const unsigned char* header, const unsigned char* top, uint32_t t
     single.size = kDdsHeaderBytes + topBytes;
     memcpy(single.data, header, kDdsHeaderBytes);
     memcpy(single.data + kDdsHeaderBytes, top, topBytes);
-    PutU32(single.data + 8, U32At(header + 8) | kDdsLinearSizeFlag);
-    PutU32(single.data + 20, topBytes);
+    PutLittleEndian32(single.data + 8, LittleEndian32(header + 8) | kDdsLinearSizeFlag);
+    PutLittleEndian32(single.data + 20, topBytes);
     if (single.Decode(face) && face->pixels) return 1;
     return Fail(failure, single.failure.code != FailureNone ? single.failure.code : FailureDamaged);
 }
@@ -70,12 +64,12 @@ int DecodeFace(const unsigned char* header, const unsigned char* top, uint32_t t
 int SplitFaces(const FileBuffer& file, const DdsHeader& h, ImageRecord faces[6], Failure* failure)
 {
     const unsigned char* header = file.data;
-    if (!(U32At(header + kCaps2Offset) & kCubeMapFlag)) return Fail(failure, FailureNotCubeMap);
-    if ((U32At(header + kCaps2Offset) & kAllSixFaces) != kAllSixFaces) return Fail(failure, FailureCubeMapLacksFaces);
+    if (!(LittleEndian32(header + kCaps2Offset) & kCubeMapFlag)) return Fail(failure, FailureNotCubeMap);
+    if ((LittleEndian32(header + kCaps2Offset) & kAllSixFaces) != kAllSixFaces) return Fail(failure, FailureCubeMapLacksFaces);
     // Six faces are one picture's worth of pixels, as a strip of them would be.
     if (!ImageSizeAllowed((int64_t)h.width * 6, h.height, failure)) return 0;
     if (h.fourCC == 0 && (h.bitCount == 0 || h.bitCount > 32)) return Fail(failure, FailureDamaged);
-    uint32_t levels = (h.flags & kMipCountFlag) ? U32At(header + kMipCountOffset) : 1;
+    uint32_t levels = (h.flags & kMipCountFlag) ? LittleEndian32(header + kMipCountOffset) : 1;
     uint64_t topBytes = LevelBytes(h, h.width, h.height);
     uint64_t chainBytes = FaceChainBytes(h, levels ? levels : 1);
     uint64_t available = file.size - kDdsHeaderBytes;

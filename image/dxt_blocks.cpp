@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+#include "platform/byte_order.h"
+
 // Endpoints are widened by shifting alone (white is 248, 252, 248), and the
 // three-colour rule with its cyan fourth colour holds for every format.
 void BuildBlockColors(uint16_t color0, uint16_t color1, BlockColors* colors)
@@ -63,8 +65,7 @@ static int DecodeBlocks(uint32_t width, uint32_t height, const unsigned char* da
         for (uint32_t bx = 0; bx < blocksX; ++bx, offset += blockBytes) {
             const unsigned char* block = data + offset;
             BlockColors colors;
-            BuildBlockColors((uint16_t)(block[0] | (block[1] << 8)), (uint16_t)(block[2] | (block[3] << 8)),
-                             &colors);
+            BuildBlockColors(LittleEndian16(block), LittleEndian16(block + 2), &colors);
             WriteBlockTexels(block, &colors, scratch, width, height, bx, by);
         }
     }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/byte_order.h"
 #include "platform/file_read.h"
 
 FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure() {}
@@ -55,7 +56,7 @@ int FileBuffer::ReadU16LE(uint16_t* value)
 {
     const unsigned char* b = ReadBytes(2);
     if (!b) return 0;
-    *value = (uint16_t)(b[0] | (b[1] << 8));
+    *value = LittleEndian16(b);
     return 1;
 }
 
@@ -63,7 +64,7 @@ int FileBuffer::ReadU32LE(uint32_t* value)
 {
     const unsigned char* b = ReadBytes(4);
     if (!b) return 0;
-    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+    *value = LittleEndian32(b);
     return 1;
 }
 
@@ -71,7 +72,7 @@ int FileBuffer::ReadU16BE(uint16_t* value)
 {
     const unsigned char* b = ReadBytes(2);
     if (!b) return 0;
-    *value = (uint16_t)((b[0] << 8) | b[1]);
+    *value = BigEndian16(b);
     return 1;
 }
 
@@ -79,7 +80,7 @@ int FileBuffer::ReadU32BE(uint32_t* value)
 {
     const unsigned char* b = ReadBytes(4);
     if (!b) return 0;
-    *value = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | (uint32_t)b[3];
+    *value = BigEndian32(b);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "image/image_record.h"
 #include "platform/failure.h"
 
 struct FileBuffer {
@@ -32,6 +33,16 @@ struct FileBuffer {
     [[nodiscard]] int ReadU16BE(uint16_t* value);
     [[nodiscard]] int ReadU32BE(uint32_t* value);
 };
+
+// One load by a loader built on the buffer, made as a local so that its
+// destructor frees whatever bytes the load left; its cause is handed on.
+template <typename Loader>
+int LoadWithLoader(const char* path, ImageRecord* record, Failure* failure)
+{
+    Loader loader;
+    if (loader.Load(path, record)) return 1;
+    return Fail(failure, loader.failure.code);
+}
 
 // Writes the last piece of path, split at "\" and "/", into name (256 bytes).
 [[nodiscard]] int FileNameFromPath(char* name, const char* path);

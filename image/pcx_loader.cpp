@@ -4,15 +4,11 @@
 #include <string.h>
 
 #include "image/image_limits.h"
+#include "platform/byte_order.h"
 
 namespace {
 
 enum { kHeaderSize = 128, kPaletteSize = 768, kPaletteMarker = 12, kPaletteTrailer = 1 + kPaletteSize };
-
-uint16_t U16At(const unsigned char* bytes, int offset)
-{
-    return (uint16_t)(bytes[offset] | (bytes[offset + 1] << 8));
-}
 
 void ParseHeader(const unsigned char* b, PcxHeader* h)
 {
@@ -20,12 +16,12 @@ void ParseHeader(const unsigned char* b, PcxHeader* h)
     h->version = b[1];
     h->encoding = b[2];
     h->bitsPerSample = b[3];
-    h->xmin = U16At(b, 4);
-    h->ymin = U16At(b, 6);
-    h->xmax = U16At(b, 8);
-    h->ymax = U16At(b, 10);
+    h->xmin = LittleEndian16(b + 4);
+    h->ymin = LittleEndian16(b + 6);
+    h->xmax = LittleEndian16(b + 8);
+    h->ymax = LittleEndian16(b + 10);
     h->planeCount = b[65];
-    h->bytesPerLine = U16At(b, 66);
+    h->bytesPerLine = LittleEndian16(b + 66);
     h->width = (int32_t)h->xmax - h->xmin + 1;
     h->height = (int32_t)h->ymax - h->ymin + 1;
 }

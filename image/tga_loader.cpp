@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "image/image_limits.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ inline void ConvertPixel(const unsigned char* b, uint8_t* rgba)
 {
     if (Depth == 16) {
         // A plain shift, no bit replication: full intensity is 248. Bit 15 is ignored.
-        uint32_t v = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
+        uint32_t v = LittleEndian16(b);
         rgba[0] = (uint8_t)(((v >> 10) & 31) << 3);
         rgba[1] = (uint8_t)(((v >> 5) & 31) << 3);
         rgba[2] = (uint8_t)((v & 31) << 3);

@@ -2,6 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "image/format_table.h"
 #include "image/load_image_file.h"
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
@@ -22,9 +23,12 @@ static int WritePam(const char* path, const ImageRecord* image, Failure* failure
 int RunDecode(int argc, char** argv)
 {
     if (argc == 1 && (strcmp(argv[0], "--help") == 0 || strcmp(argv[0], "-h") == 0)) {
+        char extensions[256];
+        if (!ListImageExtensions(extensions, sizeof extensions)) return 1;
         printf("usage: lumivex-cli decode INPUT OUTPUT\n"
-               "Loads INPUT (bmp, tga, pcx, dds, psd, ppm, pgm, pbm, chosen by extension) and\n"
-               "writes its pixels to OUTPUT as PAM (P7, RGB_ALPHA, top row first).\n");
+               "Loads INPUT (%s, chosen by extension)\n"
+               "and writes its pixels to OUTPUT as PAM (P7, RGB_ALPHA, top row first).\n",
+               extensions);
         return 0;
     }
     if (argc != 2) {
