@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
 #include "platform/byte_order.h"
 
@@ -170,10 +171,10 @@ int DecodeRle(TgaLoader* file, RowCursor* to)
     return 1;
 }
 
-int DecodePixels(TgaLoader* file, const TgaHeader& h, ImageRecord* record)
+int DecodePixels(TgaLoader* file, const TgaHeader& h, unsigned char* pixels)
 {
     const int raw = h.imageType == kTypeRaw;
-    RowCursor to(record->pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
+    RowCursor to(pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
     switch (h.depth) {
     case 16: return raw ? DecodeRaw<16>(file, &to) : DecodeRle<16>(file, &to);
     case 24: return raw ? DecodeRaw<24>(file, &to) : DecodeRle<24>(file, &to);
@@ -186,23 +187,25 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
 {
     TgaHeader h;
     if (!ReadHeader(file, &h)) return 0;
-    if (!HeaderSupported(h)) {
+    if (!HeaderSupported(h))
         return Fail(&file->failure, IsTgaImageType(h.imageType) ? FailureUnsupported : FailureDamaged);
-    }
     file->position = kTgaHeaderSize + (uint32_t)h.idLength;
     uint64_t pixelCount = (uint64_t)h.width * h.height;
     if (pixelCount && !ImageSizeAllowed(h.width, h.height, &file->failure)) return 0;
     if (!DataCanFill(*file, h, pixelCount)) return 0;
-    record->width = h.width;
-    record->height = h.height;
-    record->stride = (int32_t)h.width * 4;
-    record->byteSize = (uint32_t)(pixelCount * 4);
-    record->bitsPerPixel = 32;
     // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
-    if (record->byteSize == 0) return 1;
-    record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
-    if (!record->pixels) return Fail(&file->failure, FailureNoMemory);
-    return DecodePixels(file, h, record);
+    if (pixelCount == 0) {
+        AdoptPixels(record, nullptr, h.width, h.height);
+        return 1;
+    }
+    unsigned char* pixels = AllocateRgba(h.width, h.height, 0, &file->failure);
+    if (!pixels) return 0;
+    if (!DecodePixels(file, h, pixels)) {
+        free(pixels);
+        return 0;
+    }
+    AdoptPixels(record, pixels, h.width, h.height);
+    return 1;
 }
 
 }  // namespace
@@ -237,10 +240,4 @@ int TgaLoader::Decode(ImageRecord* record)
     return 1;
 }
 
-int TgaLoader::Load(const char* path, ImageRecord* record)
-{
-    if (!record) return 0;
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int TgaLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
