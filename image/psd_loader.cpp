@@ -305,8 +305,11 @@ void FillRgb(unsigned char* pixels, unsigned char* const* planes, int32_t channe
     }
 }
 
-// Every other colour mode is shown as the plain mean of its channels; the
-// reciprocal is single precision, the product is not, and it truncates.
+// Every other colour mode (CMYK, Lab, multichannel, duotone) is shown as
+// the plain mean of its channels, with no colour conversion: the reciprocal
+// is single precision, the product is not, and it truncates. Odd as it is,
+// it is kept to the bit, so that such documents give the same faces they
+// always gave.
 void FillAverage(unsigned char* pixels, unsigned char* const* planes, int32_t channels, uint32_t count)
 {
     float scale = 1.0f / (float)channels;
