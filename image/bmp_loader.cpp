@@ -5,6 +5,7 @@
 
 #include "image/blank_dib.h"
 #include "image/bmp_header_check.h"
+#include "image/checked_size.h"
 #include "platform/regular_file.h"
 
 // Copies source into target through two memory DCs on the screen, which
@@ -57,14 +58,17 @@ int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
     BITMAP description = {};
     if (!GetObjectA(record->bitmap, sizeof description, &description)) return 0;
     const int64_t w = description.bmWidth, h = description.bmHeight;
-    if (description.bmBitsPixel != 24 || w < 1 || h < 1 || 4 * w * h > UINT32_MAX) return 0;
-    record->pixels = static_cast<unsigned char*>(malloc((size_t)(4 * w * h)));
-    if (!record->pixels) Fail(failure, FailureNoMemory);
-    if (!record->pixels || !description.bmBits) return 0;
+    if (description.bmBitsPixel != 24 || w < 1 || h < 1) return 0;
+    unsigned char* pixels = AllocateRgba(w, h, 0, failure);
+    if (!pixels) return 0;
+    if (!description.bmBits) {
+        free(pixels);
+        return 0;
+    }
     const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
     const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
     for (int64_t y = 0; y < h; ++y, source += rowBytes) {
-        unsigned char* out = record->pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
+        unsigned char* out = pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
         for (int64_t x = 0; x < w; ++x, out += 4) {
             out[0] = source[3 * x + 2];
             out[1] = source[3 * x + 1];
@@ -72,11 +76,7 @@ int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
             out[3] = 255;
         }
     }
-    record->width = (int32_t)w;
-    record->height = (int32_t)h;
-    record->byteSize = (uint32_t)(4 * w * h);
-    record->stride = (int32_t)(4 * w);
-    record->bitsPerPixel = 32;
+    AdoptPixels(record, pixels, (int32_t)w, (int32_t)h);
     return 1;
 }
 

@@ -5,7 +5,10 @@
 #include "platform/byte_order.h"
 
 // Endpoints are widened by shifting alone (white is 248, 252, 248), and the
-// three-colour rule with its cyan fourth colour holds for every format.
+// three-colour rule (color0 <= color1) holds for every format, DXT3 and DXT5
+// too. Its fourth colour is opaque cyan, not the transparent black of the
+// format: odd, but kept so that every DDS face decodes to the bytes it
+// always has.
 void BuildBlockColors(uint16_t color0, uint16_t color1, BlockColors* colors)
 {
     const uint16_t ends[2] = {color0, color1};

@@ -34,6 +34,21 @@ struct FileBuffer {
     [[nodiscard]] int ReadU32BE(uint32_t* value);
 };
 
+// The frame of every loader's Load: the record released, the file read
+// whole into the loader's buffer, decoded by its Decode, and its bytes freed
+// whatever the result; on failure the record holds no pixels.
+template <typename Loader>
+int LoadThroughBuffer(Loader* loader, const char* path, ImageRecord* record)
+{
+    if (!record) return 0;
+    ReleaseImage(record);
+    if (!path || !loader->ReadWholeFile(path)) return 0;
+    int ok = loader->Decode(record);
+    loader->Reset();
+    if (!ok) ReleaseImage(record);
+    return ok ? 1 : 0;
+}
+
 // One load by a loader built on the buffer, made as a local so that its
 // destructor frees whatever bytes the load left; its cause is handed on.
 template <typename Loader>

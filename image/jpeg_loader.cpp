@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <turbojpeg.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
 
 namespace {
@@ -31,9 +32,8 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return Fail(failure, FailureDamaged);
     if (!ImageSizeAllowed(width, height, failure)) return 0;
-    size_t byteSize = (size_t)width * (size_t)height * 4;
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!pixels) return Fail(failure, FailureNoMemory);
+    unsigned char* pixels = AllocateRgba(width, height, 0, failure);
+    if (!pixels) return 0;
     // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.
     int cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA,
@@ -61,9 +61,4 @@ int JpegLoader::Decode(ImageRecord* record)
     return ok;
 }
 
-int JpegLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

@@ -3,6 +3,7 @@
 #include <spng.h>
 #include <stdlib.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
 
 namespace {
@@ -37,9 +38,9 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRec
     if (!ImageSizeAllowed(ihdr.width, ihdr.height, failure)) return 0;
     size_t byteSize = 0;
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(failure, FailureOf(error));
-    if (byteSize != (size_t)ihdr.width * ihdr.height * 4 || byteSize > UINT32_MAX) return Fail(failure, FailureDamaged);
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!pixels) return Fail(failure, FailureOf(SPNG_EMEM));
+    if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
+    unsigned char* pixels = AllocateRgba(ihdr.width, ihdr.height, 0, failure);
+    if (!pixels) return 0;
     // Without the transparency flag the colour is the stored one; the alpha
     // the library fills in is then overwritten, since faces are opaque.
     if (int error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0)) {
@@ -66,9 +67,4 @@ int PngLoader::Decode(ImageRecord* record)
     return ok;
 }
 
-int PngLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int PngLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

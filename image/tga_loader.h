@@ -2,8 +2,6 @@
 // or 32 bits, no colour map. Every pixel comes out opaque.
 #pragma once
 
-#include <stdint.h>
-
 #include "image/file_buffer.h"
 #include "image/image_record.h"
 
@@ -11,6 +9,4 @@ struct TgaLoader : FileBuffer {
     [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
     [[nodiscard]] int Decode(ImageRecord* record);
-    // One pixel of the given depth at the position, as R, G, B, A.
-    int ReadPixel(uint8_t depth, uint8_t* rgba);
 };
