@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "render/classic_disc.h"
 #include "render/cpu_render.h"
 #include "render/cube_environment.h"
 #include "tests/unit/sphere_map_faces.h"
@@ -271,6 +272,36 @@ TEST(CpuRenderTest, CornersFollowTheFillSetting)
         int excess = sphere_map_faces::WorstSeamExcess(
             200, 200, [&](int px, int py) { return filled.At(px, py); }, 1.3, 6, &x, &y);
         EXPECT_LE(excess, 0) << ProjectionName(projection) << " at " << x << "," << y;
+    }
+}
+
+// Settings the renderer cannot draw are refused with their cause before a
+// byte is written: the rows given are those of a 4 x 4 map.
+TEST(CpuRenderTest, RefusesWhatItCannotDraw)
+{
+    FaceSet faces([](int i) { return GradientFace(i, 8, 8); });
+    Environment cube = CubeEnvironment(faces.records);
+    struct Case {
+        const char* what;
+        RenderSettings settings;
+        size_t rowSize;
+        FailureCode code;
+    };
+    const Case cases[] = {
+        {"no width", {1, 150, 0, 4, ProjectionClassic, 1, 0}, 12, FailureSizeOutOfRange},
+        {"too high", {1, 150, 4, MaxCpuOutputSize + 1, ProjectionClassic, 1, 0}, 12, FailureSizeOutOfRange},
+        {"no samples", {1, 150, 4, 4, ProjectionClassic, 0, 0}, 12, FailureSamplesOutOfRange},
+        {"too many samples", {1, 150, 4, 4, ProjectionAngular, MaxCpuSamples + 1, 0}, 12, FailureSamplesOutOfRange},
+        {"no such projection", {1, 150, 4, 4, (SphereProjection)7, 1, 0}, 12, FailureUnknownProjection},
+        {"rows too short", {1, 150, 4, 4, ProjectionClassic, 1, 0}, 11, FailureRowsTooShort},
+        {"disc too fine", {1, MaxDiscSectors + 1, 4, 4, ProjectionClassic, 1, 0}, 12, FailureTessellationOutOfRange},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bits(12 * 4, 0xAB);
+        Failure failure = {};
+        EXPECT_EQ(RenderSphereMapCpu(c.settings, cube, bits.data(), c.rowSize, &failure), 0) << c.what;
+        EXPECT_EQ(failure.code, c.code) << c.what;
+        EXPECT_EQ(bits, std::vector<uint8_t>(12 * 4, 0xAB)) << c.what;
     }
 }
 
