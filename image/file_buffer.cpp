@@ -44,45 +44,24 @@ const unsigned char* FileBuffer::ReadBytes(uint32_t n)
     return bytes;
 }
 
-int FileBuffer::ReadU8(uint8_t* value)
+// One value of sizeof(Value) bytes at the position in the file's byte
+// order, by the ReadBytes rule: 0, position unchanged, when fewer are left.
+template <typename Value>
+static int ReadValue(FileBuffer* buffer, Value* value, Value (*decode)(const unsigned char*))
 {
-    const unsigned char* b = ReadBytes(1);
+    const unsigned char* b = buffer->ReadBytes(sizeof(Value));
     if (!b) return 0;
-    *value = b[0];
+    *value = decode(b);
     return 1;
 }
 
-int FileBuffer::ReadU16LE(uint16_t* value)
-{
-    const unsigned char* b = ReadBytes(2);
-    if (!b) return 0;
-    *value = LittleEndian16(b);
-    return 1;
-}
+static uint8_t Byte(const unsigned char* b) { return b[0]; }
 
-int FileBuffer::ReadU32LE(uint32_t* value)
-{
-    const unsigned char* b = ReadBytes(4);
-    if (!b) return 0;
-    *value = LittleEndian32(b);
-    return 1;
-}
-
-int FileBuffer::ReadU16BE(uint16_t* value)
-{
-    const unsigned char* b = ReadBytes(2);
-    if (!b) return 0;
-    *value = BigEndian16(b);
-    return 1;
-}
-
-int FileBuffer::ReadU32BE(uint32_t* value)
-{
-    const unsigned char* b = ReadBytes(4);
-    if (!b) return 0;
-    *value = BigEndian32(b);
-    return 1;
-}
+int FileBuffer::ReadU8(uint8_t* value) { return ReadValue(this, value, Byte); }
+int FileBuffer::ReadU16LE(uint16_t* value) { return ReadValue(this, value, LittleEndian16); }
+int FileBuffer::ReadU32LE(uint32_t* value) { return ReadValue(this, value, LittleEndian32); }
+int FileBuffer::ReadU16BE(uint16_t* value) { return ReadValue(this, value, BigEndian16); }
+int FileBuffer::ReadU32BE(uint32_t* value) { return ReadValue(this, value, BigEndian32); }
 
 int FileNameFromPath(char* name, const char* path)
 {
