@@ -8,6 +8,7 @@
 #include "app/message_box.h"
 #include "render/face_set.h"
 #include "app/output_window.h"
+#include "app/preview_pacing.h"
 #include "render/output_context.h"
 #include "render/render_pass.h"
 
@@ -24,7 +25,7 @@ static void RenderAndReport(void)
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
 
-// Runs every message of the thread, the dialog's included, rendering a frame
+// Runs every message of the thread, the dialog's included, rendering paced frames
 // whenever the queue is empty while this program is active, and waiting for
 // messages while it is not. Ends with the quit message that the output
 // window's destruction posts.
@@ -38,6 +39,7 @@ static void RunPreviewLoop(void)
         PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         return;
     }
+    StartPreviewPacing();
     while (message.message != WM_QUIT) {
         BOOL taken = appActive ? PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)
                                : GetMessageA(&message, nullptr, 0, 0);
@@ -45,7 +47,7 @@ static void RunPreviewLoop(void)
             TranslateMessage(&message);
             DispatchMessageA(&message);
         } else if (!taken) {
-            RenderPass();
+            RenderWhenFrameDue();
         }
     }
 }
