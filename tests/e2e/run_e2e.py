@@ -730,6 +730,42 @@ def scenario_installed(ctx, display):
         quit_cleanly(app)
 
 
+def scenario_paced_preview(ctx, display):
+    """The preview keeps redrawing while nothing happens, but paced: a frame so small
+    and plain that it costs next to nothing (drawn unpaced, thousands a second) is
+    presented no more than 60 times a second, the loop waiting in between."""
+    out = os.path.join(ctx.tmp, "paced.bmp")
+    counted = os.path.join(ctx.tmp, "frames.txt")
+
+    def frames():
+        with open(counted) as f:
+            return int(f.read().strip() or 0)
+
+    with ctx.running(display, preload=[ctx.args.frames], extra_env={"LUMIVEX_FRAME_PROBE": counted}) as app:
+        set_faces(app, ctx.faces())
+        app.set_field("width", "16")
+        app.set_field("height", "16")
+        app.set_field("tessellation", "20")
+        app.set_field("save", out)
+        app.click("generate")
+        window = output_window(app, out, 16, 16)
+        expect(gui.wait_until(lambda: os.path.exists(counted)), "frames are counted")
+        app.click("width")  # the dialog active, with the keyboard focus: the loop polls
+        start, first = time.monotonic(), frames()
+        time.sleep(3)  # the span over which frames are counted, not a wait for an event
+        shown, span = frames() - first, time.monotonic() - start
+        expect(shown >= 2, "the preview kept redrawing: %d frames in %.1f s" % (shown, span))
+        # Generous: a frame may be made up early after a late one, and the count
+        # is read a little after the span's ends.
+        expect(shown <= 60 * span * 1.25 + 10, "paced: %d frames in %.1f s" % (shown, span))
+        # Still answering at once between frames.
+        reference = os.path.join(ctx.tmp, "cli-unfilled.bmp")
+        ctx.cli_generate(reference, 16, 16, 20, fill=False)
+        app.click("fill")
+        expect(shows(app, window, reference), "Fill corners off shows at once")
+        quit_cleanly(app)
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -743,6 +779,7 @@ SCENARIOS = {
     "desktop_bare": (lambda ctx, display: scenario_desktop(ctx, display, False), None),
     "desktop_openbox": (lambda ctx, display: scenario_desktop(ctx, display, True), None),
     "installed": (scenario_installed, None),
+    "paced_preview": (scenario_paced_preview, None),
 }
 
 
@@ -754,9 +791,10 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--probe", help="the text probe library to preload")
     parser.add_argument("--no-gl", help="the library to preload that refuses GL contexts")
+    parser.add_argument("--frames", help="the library to preload that counts the frames presented")
     parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
     args = parser.parse_args()
-    for name in ("program", "cli", "source", "probe", "no_gl", "shots"):
+    for name in ("program", "cli", "source", "probe", "no_gl", "frames", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     function, screen = SCENARIOS[args.scenario]
