@@ -500,6 +500,20 @@ def scenario_no_gl_context(ctx, display):
         quit_cleanly(app)
 
 
+def select_next_filter(app, chooser):
+    """Selects the filter after the current one in GTK's chooser: its menu sits at the
+    bottom right, above the buttons, in the chooser's fixed 640 x 460 size."""
+    _, _, w, h = app.geometry(chooser)
+    menu = (w - 178, h - 90, 176, 40)
+    before = app.region(chooser, menu)
+    app.x("mousemove", "--window", chooser, str(w - 92), str(h - 70), "click", "1")
+    # The popped-up list covers the menu's button: keys go to the list from then on.
+    expect(gui.wait_until(lambda: gui.pixel_difference(app.region(chooser, menu), before) > 0),
+           "the filter list opens")
+    app.x("key", "Down")
+    app.x("key", "Return")
+
+
 def scenario_png_and_jpeg(ctx, display):
     """PNG and JPEG faces, and a Save To name ending in .png: a PNG file with lumivex-cli's pixels."""
     faces = []
@@ -515,6 +529,14 @@ def scenario_png_and_jpeg(ctx, display):
         app.pick_file("Change File", "picked.png", location=False)
         save = app.read_field("save")
         expect(save.endswith("/picked.png"), "Save To keeps the .png name: %r" % save)
+        # A name typed without extension under "PNG files (*.png)" gets that filter's.
+        app.click("save_pick")
+        chooser = app.wait_window("^Change File$")
+        wait_focus(app, chooser, "the save chooser")
+        select_next_filter(app, chooser)
+        app.pick_file("Change File", "out3", location=False)
+        save = app.read_field("save")
+        expect(save.endswith("/out3.png"), "the PNG filter's extension is added: %r" % save)
 
         set_faces(app, faces)
         app.set_field("save", out)
