@@ -35,18 +35,28 @@ def processor_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
 
 
-def pids_named(pattern):
+def pids_named(pattern, environment=None):
+    """Processes whose command line matches, and (when given) whose environment holds
+    that entry: other users of the machine may run the same programs."""
     found = []
     for entry in os.listdir("/proc"):
-        if not entry.isdigit():
+        if not entry.isdigit() or int(entry) == os.getpid():
             continue
         try:
             with open("/proc/%s/cmdline" % entry, "rb") as f:
                 line = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
         except OSError:
             continue
-        if re.search(pattern, line):
-            found.append(int(entry))
+        if not re.search(pattern, line):
+            continue
+        if environment:
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if environment.encode() not in f.read().split(b"\0"):
+                        continue
+            except OSError:
+                continue
+        found.append(int(entry))
     return found
 
 
@@ -94,7 +104,8 @@ def wine_preview(source, program, tmp):
                         windows_path(os.path.join(source, "samples", "sky_%s.tga" % tag))])
     subprocess.run(["xdotool", "key", "Return"])
     gui.wait_bmp(out, 512, 512, timeout=60)
-    pids = pids_named(r"lumivex\.exe") + pids_named(r"^\S*wineserver")
+    prefix = "WINEPREFIX=" + os.environ.get("WINEPREFIX", "")
+    pids = pids_named(r"lumivex\.exe", prefix) + pids_named(r"^\S*wineserver", prefix)
     return proc, pids
 
 
