@@ -703,14 +703,26 @@ def desktop_checks(ctx, display, name, typed):
 
 
 def scenario_installed(ctx, display):
-    """An installed copy, run by a user who may not write its folder: Save To starts in
-    the user's current folder and the first Generate writes there."""
+    """An installed copy, run by a user who may write its folder and by one who may not:
+    Save To starts in the user's current folder (the home folder when that is the
+    program's own) and the first Generate writes there."""
     build = os.path.dirname(os.path.dirname(ctx.args.program))
     prefix = os.path.join(ctx.tmp, "prefix")
     gui.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
     program = os.path.join(prefix, "bin", "lumivex")
     user_folder = os.path.join(ctx.tmp, "work")
     os.makedirs(user_folder)
+    # Run by the tester itself, who may write the program's folder (as root may
+    # write /usr/bin): still the user's current folder, and the home folder
+    # when the current one is the program's own.
+    home = os.path.join(ctx.tmp, "home")
+    os.makedirs(home)
+    for cwd, folder in ((user_folder, user_folder), (os.path.dirname(program), home)):
+        with ctx.running(display, program, cwd=cwd, extra_env={"HOME": home}) as app:
+            save = app.read_field("save")
+            expect(save == os.path.join(folder, "Untitled.bmp"),
+                   "run from %s by uid %d, Save To reads %r" % (cwd, os.geteuid(), save))
+            quit_cleanly(app)
     run_as = ()
     if os.geteuid() == 0:
         runner = shutil.which("setpriv")
