@@ -500,6 +500,20 @@ def scenario_no_gl_context(ctx, display):
         quit_cleanly(app)
 
 
+def select_next_filter(app, chooser):
+    """Selects the filter after the current one in GTK's chooser: its menu sits at the
+    bottom right, above the buttons, in the chooser's fixed 640 x 460 size."""
+    _, _, w, h = app.geometry(chooser)
+    menu = (w - 178, h - 90, 176, 40)
+    before = app.region(chooser, menu)
+    app.x("mousemove", "--window", chooser, str(w - 92), str(h - 70), "click", "1")
+    # The popped-up list covers the menu's button: keys go to the list from then on.
+    expect(gui.wait_until(lambda: gui.pixel_difference(app.region(chooser, menu), before) > 0),
+           "the filter list opens")
+    app.x("key", "Down")
+    app.x("key", "Return")
+
+
 def scenario_png_and_jpeg(ctx, display):
     """PNG and JPEG faces, and a Save To name ending in .png: a PNG file with lumivex-cli's pixels."""
     faces = []
@@ -515,6 +529,14 @@ def scenario_png_and_jpeg(ctx, display):
         app.pick_file("Change File", "picked.png", location=False)
         save = app.read_field("save")
         expect(save.endswith("/picked.png"), "Save To keeps the .png name: %r" % save)
+        # A name typed without extension under "PNG files (*.png)" gets that filter's.
+        app.click("save_pick")
+        chooser = app.wait_window("^Change File$")
+        wait_focus(app, chooser, "the save chooser")
+        select_next_filter(app, chooser)
+        app.pick_file("Change File", "out3", location=False)
+        save = app.read_field("save")
+        expect(save.endswith("/out3.png"), "the PNG filter's extension is added: %r" % save)
 
         set_faces(app, faces)
         app.set_field("save", out)
@@ -681,14 +703,26 @@ def desktop_checks(ctx, display, name, typed):
 
 
 def scenario_installed(ctx, display):
-    """An installed copy, run by a user who may not write its folder: Save To starts in
-    the user's current folder and the first Generate writes there."""
+    """An installed copy, run by a user who may write its folder and by one who may not:
+    Save To starts in the user's current folder (the home folder when that is the
+    program's own) and the first Generate writes there."""
     build = os.path.dirname(os.path.dirname(ctx.args.program))
     prefix = os.path.join(ctx.tmp, "prefix")
     gui.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
     program = os.path.join(prefix, "bin", "lumivex")
     user_folder = os.path.join(ctx.tmp, "work")
     os.makedirs(user_folder)
+    # Run by the tester itself, who may write the program's folder (as root may
+    # write /usr/bin): still the user's current folder, and the home folder
+    # when the current one is the program's own.
+    home = os.path.join(ctx.tmp, "home")
+    os.makedirs(home)
+    for cwd, folder in ((user_folder, user_folder), (os.path.dirname(program), home)):
+        with ctx.running(display, program, cwd=cwd, extra_env={"HOME": home}) as app:
+            save = app.read_field("save")
+            expect(save == os.path.join(folder, "Untitled.bmp"),
+                   "run from %s by uid %d, Save To reads %r" % (cwd, os.geteuid(), save))
+            quit_cleanly(app)
     run_as = ()
     if os.geteuid() == 0:
         runner = shutil.which("setpriv")
@@ -730,6 +764,42 @@ def scenario_installed(ctx, display):
         quit_cleanly(app)
 
 
+def scenario_paced_preview(ctx, display):
+    """The preview keeps redrawing while nothing happens, but paced: a frame so small
+    and plain that it costs next to nothing (drawn unpaced, thousands a second) is
+    presented no more than 60 times a second, the loop waiting in between."""
+    out = os.path.join(ctx.tmp, "paced.bmp")
+    counted = os.path.join(ctx.tmp, "frames.txt")
+
+    def frames():
+        with open(counted) as f:
+            return int(f.read().strip() or 0)
+
+    with ctx.running(display, preload=[ctx.args.frames], extra_env={"LUMIVEX_FRAME_PROBE": counted}) as app:
+        set_faces(app, ctx.faces())
+        app.set_field("width", "16")
+        app.set_field("height", "16")
+        app.set_field("tessellation", "20")
+        app.set_field("save", out)
+        app.click("generate")
+        window = output_window(app, out, 16, 16)
+        expect(gui.wait_until(lambda: os.path.exists(counted)), "frames are counted")
+        app.click("width")  # the dialog active, with the keyboard focus: the loop polls
+        start, first = time.monotonic(), frames()
+        time.sleep(3)  # the span over which frames are counted, not a wait for an event
+        shown, span = frames() - first, time.monotonic() - start
+        expect(shown >= 2, "the preview kept redrawing: %d frames in %.1f s" % (shown, span))
+        # Generous: a frame may be made up early after a late one, and the count
+        # is read a little after the span's ends.
+        expect(shown <= 60 * span * 1.25 + 10, "paced: %d frames in %.1f s" % (shown, span))
+        # Still answering at once between frames.
+        reference = os.path.join(ctx.tmp, "cli-unfilled.bmp")
+        ctx.cli_generate(reference, 16, 16, 20, fill=False)
+        app.click("fill")
+        expect(shows(app, window, reference), "Fill corners off shows at once")
+        quit_cleanly(app)
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -743,6 +813,7 @@ SCENARIOS = {
     "desktop_bare": (lambda ctx, display: scenario_desktop(ctx, display, False), None),
     "desktop_openbox": (lambda ctx, display: scenario_desktop(ctx, display, True), None),
     "installed": (scenario_installed, None),
+    "paced_preview": (scenario_paced_preview, None),
 }
 
 
@@ -754,9 +825,10 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--probe", help="the text probe library to preload")
     parser.add_argument("--no-gl", help="the library to preload that refuses GL contexts")
+    parser.add_argument("--frames", help="the library to preload that counts the frames presented")
     parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
     args = parser.parse_args()
-    for name in ("program", "cli", "source", "probe", "no_gl", "shots"):
+    for name in ("program", "cli", "source", "probe", "no_gl", "frames", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     function, screen = SCENARIOS[args.scenario]

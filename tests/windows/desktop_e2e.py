@@ -4,7 +4,8 @@ opens with its caption; the six sample paths and Save To are typed; Generate
 writes the BMP named in Save To, matching lumivex-cli.exe within one level;
 the preview window has the caption "<path> - 512 x 512" and a client area of
 exactly 512 x 512; the About box opens and closes; an output one pixel wider
-than the screen gives the Warning; Quit ends the program with 0. Screenshots go to OUT_DIR.
+than the screen gives the Warning; the save picker adds ".png" to a name typed
+under "PNG files (*.png)"; Quit ends the program with 0. Screenshots go to OUT_DIR.
 
     desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR
 """
@@ -209,8 +210,49 @@ def warning_run():
     quit_program(process, dialog, "Quit exits 0")
 
 
+def save_picker_run():
+    """A name typed without extension under the save picker's "PNG files (*.png)" gets
+    ".png": the common dialog takes the selected filter's extension whenever a default
+    extension is set (lpstrDefExt "bmp"), which the Linux picker does alike. Seen in the
+    preview's caption, which names Save To; the Windows build writes no PNG, so the
+    write is refused with its message."""
+    process, dialog = start()
+    if not dialog:
+        step("the dialog opens for the save picker", False)
+        process.kill()
+        return
+    # From Generate: Quit, Autoload, About, width, tessellation, height, Fill
+    # corners, Save To, then its "..." button.
+    keys(dialog, *["Tab"] * 9, "space")
+    picker = wait_for(lambda: window_named("^Change File$"), 20)
+    if not step("Save To's picker opens", picker is not None):
+        process.kill()
+        return
+    wait_for(lambda: painted(picker), 20)
+    keys(picker, "alt+t", "Down")  # "Files of type": from Bitmap files to PNG files
+    keys(picker, "alt+n")
+    type_text(picker, "out3")
+    keys(picker, "Return")
+    step("the picker takes the name", bool(wait_for(lambda: window_named("^Change File$") is None, 20)))
+    shot("save-picked.png", dialog)
+    for index, tag in enumerate(("FR", "BK", "LT", "RT", "TP", "BT")):
+        keys(dialog, *(["Tab"] if index == 0 else ["Tab", "Tab"]))  # the "..." button has the focus
+        type_text(dialog, windows_path(os.path.join(samples, f"sky_{tag}.tga")))
+    keys(dialog, "Return")
+    picked = windows_path(os.path.join(build, "bin", "out3.png"))
+    title = f"{picked} - 512 x 512"
+    preview = wait_for(lambda: window_named("^" + re.escape(title) + "$"), 60)
+    step("Save To names out3.png", preview is not None, title)
+    refused = wait_for(lambda: window_named("^Error$"), 20)
+    if refused:
+        keys(refused, "Return")
+        wait_for(lambda: window_named("^Error$") is None, 20)
+    quit_program(process, dialog, "Quit after the save picker exits 0")
+
+
 generate_run()
 warning_run()
+save_picker_run()
 failed = [what for what, ok in results if not ok]
 print(f"{len(results) - len(failed)} of {len(results)} steps passed")
 sys.exit(1 if failed else 0)
