@@ -69,7 +69,12 @@ int ChangeFaceFile(HWND dialog, int index)
     InitPickerRequest(&request, dialog, appSettings->faceDir, file, sizeof file);
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
     StorePickedFolder(appSettings->faceDir, file);
-    StoreFieldText(appSettings->facePaths[index], file);
+    return SetFaceFile(dialog, index, file);
+}
+
+int SetFaceFile(HWND dialog, int index, const char* file)
+{
+    if (index < 0 || index > 5 || !StoreFieldText(appSettings->facePaths[index], file)) return 0;
     // Paths typed into the other face fields meanwhile survive the refill;
     // one too long to keep is named before the refill replaces it.
     TakeTooLongText(nullptr, 0);

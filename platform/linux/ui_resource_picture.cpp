@@ -2,6 +2,7 @@
 // control and the window icons. The bytes are our own, but they go through
 // the same checked decoder as any file LoadImageA reads.
 #include <FL/Fl_RGB_Image.H>
+#include <math.h>
 #include <stdlib.h>
 
 #include "platform/linux/bmp_decode.h"
@@ -40,9 +41,33 @@ Fl_RGB_Image* UiPictureOfBmp(const unsigned char* bytes, size_t size, int maxSid
     return picture;
 }
 
-Fl_RGB_Image* UiLoadResourceBitmap(int id)
+// The bitmap at its smallest embedded width times the scale: the nearest
+// larger size embedded, resampled smoothly to that width.
+Fl_RGB_Image* UiLoadScaledResourceBitmap(int id, double scale)
 {
     enum { MAX_PICTURE_SIZE = 1024 };
-    const ResourceImage* resource = FindResourceImage(id, 0);
-    return resource ? UiPictureOfBmp(resource->bytes, resource->size, MAX_PICTURE_SIZE) : nullptr;
+    const ResourceImage* smallest = nullptr;
+    for (int i = 0; i < ResourceImageCount(); i++) {
+        const ResourceImage* image = ResourceImageAt(i);
+        if (image && image->id == id && (!smallest || image->width < smallest->width)) smallest = image;
+    }
+    if (!smallest) return nullptr;
+    int wanted = (int)lround(smallest->width * scale);
+    const ResourceImage* source = smallest;
+    for (int i = 0; i < ResourceImageCount(); i++) {
+        const ResourceImage* image = ResourceImageAt(i);
+        if (!image || image->id != id) continue;
+        int fits = image->width >= wanted, sourceFits = source->width >= wanted;
+        if ((fits && (!sourceFits || image->width < source->width)) || (!fits && !sourceFits && image->width > source->width))
+            source = image;
+    }
+    Fl_RGB_Image* picture = UiPictureOfBmp(source->bytes, source->size, MAX_PICTURE_SIZE);
+    if (!picture || picture->w() == wanted || wanted < 1 || wanted > MAX_PICTURE_SIZE) return picture;
+    int height = (int)lround((double)picture->h() * wanted / picture->w());
+    Fl_RGB_Scaling previous = Fl_Image::RGB_scaling();
+    Fl_Image::RGB_scaling(FL_RGB_SCALING_BILINEAR);
+    Fl_RGB_Image* resized = static_cast<Fl_RGB_Image*>(picture->copy(wanted, height < 1 ? 1 : height));
+    Fl_Image::RGB_scaling(previous);
+    delete picture;
+    return resized;
 }
