@@ -793,6 +793,46 @@ def scenario_drop(ctx, display):
         quit_cleanly(app)
 
 
+def ink(app, window, rect, dark=100):
+    """The (x, y) points of rect (pixels of the window) drawn darker than dark."""
+    with open(app.region(window, rect), "rb") as f:
+        data = f.read()
+    header = data.split(b"\n", 3)
+    w, h = (int(v) for v in header[1].split())
+    pixels = header[3]
+    return [(rect[0] + i % w, rect[1] + i // w) for i in range(w * h) if max(pixels[3 * i:3 * i + 3]) < dark]
+
+
+def check_label_layout(app, name):
+    """The label "Back:" on the baseline of the text in its field (neither has a
+    descender), and "Bottom:" clear of its group's frame by two dialog units."""
+    label = ink(app, app.dialog, dialog_rect(app, 6, 121, 32, 18))
+    x, y, w, h = dialog_rect(app, 40, 125, 50, 12)
+    border = max(2, int(3 * app.scale[1]))
+    text = ink(app, app.dialog, (x + 2 * border, y + border, w - 2 * border, h - 2 * border))
+    expect(label and text and max(p[1] for p in label) == max(p[1] for p in text),
+           "at scale %s the label's baseline is its field's: %s, %s" %
+           (name, label and max(p[1] for p in label), text and max(p[1] for p in text)))
+    columns = sorted({p[0] for p in ink(app, app.dialog, dialog_rect(app, 0, 184, 36, 10))})
+    frame = columns[0]
+    letters = [c for c in columns if c > frame + 1]
+    gap = letters[0] - frame - 1 if letters else 0
+    expect(gap >= 2 * 1.5 * app.scale[0], "at scale %s \"Bottom:\" is %d pixels clear of the frame" % (name, gap))
+
+
+def frame_hints(app, window):
+    """The Motif hints' functions and decorations, (flags, functions, decorations)."""
+    out = gui.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], env=app.env)
+    return tuple(int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)[:3])
+
+
+def expect_no_maximise(app, window, what):
+    flags, functions, decorations = frame_hints(app, window)
+    # Listed bit by bit (no "all" bit): neither resizing, maximising nor their decorations.
+    expect(flags & 3 == 3 and not functions & (1 | 2 | 16) and not decorations & (1 | 4 | 64),
+           "%s offers no maximise: %s" % (what, (flags, functions, decorations)))
+
+
 def scenario_scaled(ctx, display):
     """The dialog, the About box and a message box at the desktop's scale: twice the
     size at GDK_SCALE=2, one and a half times at Xft.dpi 144."""
@@ -800,14 +840,19 @@ def scenario_scaled(ctx, display):
     if not shutil.which("xrdb"):
         print("skipped: xrdb is not installed, no Xft.dpi to scale by")
         return
+    # The last: a desktop that scales GTK's windows and keeps its text (KDE's
+    # GDK_SCALE=2 GDK_DPI_SCALE=0.5 with Xft.dpi 192) wants scale 2.
     for name, env, xft in (("1", {}, None), ("2", {"GDK_SCALE": "2"}, None), ("xft144", {}, "144"),
-                           ("fltk2", {"FLTK_SCALING_FACTOR": "2"}, None)):
+                           ("fltk2", {"FLTK_SCALING_FACTOR": "2"}, None),
+                           ("kde2", {"GDK_SCALE": "2", "GDK_DPI_SCALE": "0.5"}, "192")):
         if xft:
             subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %s\n" % xft, text=True, env=display.env(),
                            check=True, timeout=30)
         with ctx.running(display, extra_env=env) as app:
             dialog = app.geometry(app.dialog)[2:]
             app.save_shot(app.dialog, "dialog-scale-%s.png" % name)
+            check_label_layout(app, name)
+            expect_no_maximise(app, app.dialog, "the dialog")
             app.click("about")
             about = app.wait_window("^About$")
             about_size = app.geometry(about)[2:]
@@ -817,6 +862,7 @@ def scenario_scaled(ctx, display):
             app.click("generate")
             box = app.wait_window("^Error$")
             box_size = app.geometry(box)[2:]
+            expect_no_maximise(app, box, "a message box")
             app.save_shot(box, "message-scale-%s.png" % name)
             app.dismiss(box)
             quit_cleanly(app)
@@ -824,7 +870,7 @@ def scenario_scaled(ctx, display):
             subprocess.run(["xrdb", "-remove"], env=display.env(), check=True, timeout=30)
         sizes[name] = (dialog, about_size, box_size)
     one = sizes["1"]
-    for name in ("2", "fltk2"):
+    for name in ("2", "fltk2", "kde2"):
         for what, small, large in zip(("dialog", "About box"), one, sizes[name]):
             expect(large == (2 * small[0], 2 * small[1]), "%s at scale %s: %r, at 1: %r" % (what, name, large, small))
         # A message box is as wide as its text, measured in the larger font.
