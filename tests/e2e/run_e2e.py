@@ -736,8 +736,8 @@ def scenario_drop(ctx, display):
     if not ctx.args.xdnd:
         print("skipped: the XDND drop helper was not built")
         return
-    # A folder and names a URI must escape, so the decoding is part of the test.
-    folder = os.path.join(ctx.tmp, "50% of a sky")
+    # A folder name a URI must escape, and one that decoded twice would change.
+    folder = os.path.join(ctx.tmp, "50% of a sky %41")
     os.makedirs(folder)
 
     def make_set(base, tags=TAGS):
