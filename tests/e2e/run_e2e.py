@@ -865,6 +865,15 @@ def scenario_scaled(ctx, display):
             expect_no_maximise(app, box, "a message box")
             app.save_shot(box, "message-scale-%s.png" % name)
             app.dismiss(box)
+            if name == "2":  # the preview is the picture: one window pixel per output pixel
+                out = os.path.join(ctx.tmp, "scaled.bmp")
+                set_faces(app, ctx.faces())
+                app.set_field("width", "64")
+                app.set_field("height", "48")
+                app.set_field("save", out)
+                app.click("generate")
+                preview = output_window(app, out, 64, 48)
+                expect(client_size(app, preview, (64, 48)), "the preview at scale 2 is 64 x 48 pixels")
             quit_cleanly(app)
         if xft:
             subprocess.run(["xrdb", "-remove"], env=display.env(), check=True, timeout=30)
