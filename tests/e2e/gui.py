@@ -167,8 +167,11 @@ class App:
             self.control_center("generate")  # measures the scale
             cx, cy = int(where[0] * self.scale[0]), int(where[1] * self.scale[1])
         uris = ["file://" + urllib.parse.quote(os.path.abspath(p)) for p in paths]
-        return subprocess.run([helper, self.dialog, str(cx), str(cy)] + uris, env=self.env,
+        code = subprocess.run([helper, self.dialog, str(cx), str(cy)] + uris, env=self.env,
                               timeout=30).returncode
+        if code not in (0, 1):
+            raise GuiError("the drop helper failed (exit %d)" % code)
+        return code
 
     def focus(self, window):
         self.x("windowfocus", "--sync", window, check=False)

@@ -123,15 +123,14 @@ int main(int argc, char** argv)
             Send(drop, 0, CurrentTime, 0, 0);
             dropped = 1;
         } else if (event.type == ClientMessage && event.xclient.message_type == finished) {
-            XCloseDisplay(display);
-            return 0;
+            accepted = 2;
+            break;
         }
     }
-    if (accepted == 0) {
-        XCloseDisplay(display);
-        return 1;
-    }
-    fprintf(stderr, "xdnd_drop: no %s from the target\n", dropped ? "XdndFinished" : "XdndStatus");
+    free(list);
     XCloseDisplay(display);
+    if (accepted == 2) return 0;
+    if (accepted == 0) return 1;
+    fprintf(stderr, "xdnd_drop: no %s from the target\n", dropped ? "XdndFinished" : "XdndStatus");
     return 3;
 }
