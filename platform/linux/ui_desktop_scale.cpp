@@ -7,33 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const double maxScale = 8;
-
-// A positive number, or 0 for an unset or unreadable setting.
-static double PositiveNumber(const char* text)
-{
-    if (!text || !text[0]) return 0;
-    char* end = nullptr;
-    double value = strtod(text, &end);
-    if (end == text || !(value > 0) || value > 1000) return 0;
-    return value;
-}
-
-double UiScaleFromSettings(const char* fltkScaling, const char* gdkScale, const char* gdkDpiScale,
-                           const char* xftDpi)
-{
-    double scale = PositiveNumber(fltkScaling);
-    if (scale == 0) {
-        double window = PositiveNumber(gdkScale), text = PositiveNumber(gdkDpiScale);
-        double dpi = PositiveNumber(xftDpi);
-        // GDK_SCALE is a whole number for GTK too.
-        scale = (window >= 1 ? floor(window) : 1) * (text ? text : 1) * (dpi ? dpi / 96.0 : 1);
-    }
-    // Smaller than the toolkit's own size would make the dialog's text unreadable.
-    if (scale < 1) scale = 1;
-    if (scale > maxScale) scale = maxScale;
-    return scale;
-}
+#include "platform/linux/desktop_scale_rule.h"
 
 // Xft.dpi from the server's resource database (what xrdb loaded), or null.
 static const char* XftDpi(char* buffer, size_t size)
@@ -62,8 +36,8 @@ double UiDesktopScale(void)
     static double scale;
     if (scale > 0) return scale;
     char dpi[32];
-    double found = UiScaleFromSettings(getenv("FLTK_SCALING_FACTOR"), getenv("GDK_SCALE"),
-                                       getenv("GDK_DPI_SCALE"), XftDpi(dpi, sizeof dpi));
+    double found = DesktopScaleFromSettings(getenv("FLTK_SCALING_FACTOR"), getenv("GDK_SCALE"),
+                                            getenv("GDK_DPI_SCALE"), XftDpi(dpi, sizeof dpi));
     if (fl_display) scale = found;  // before the display opens only the environment is known
     return found;
 }

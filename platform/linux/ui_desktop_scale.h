@@ -4,12 +4,8 @@
 // its client area is the picture, one pixel per output pixel.
 #pragma once
 
-// The factor, at least 1 (fractional factors such as 1.5 are kept), read once
-// the display is open: FLTK_SCALING_FACTOR when set, else the product of
-// GDK_SCALE, GDK_DPI_SCALE and Xft.dpi / 96, as GTK sizes its text.
+// The factor of desktop_scale_rule.h from the environment and the server's
+// Xft.dpi, read once the display is open.
 double UiDesktopScale(void);
 // A length in unscaled pixels at the desktop's scale, rounded to the nearest pixel.
 int UiScaled(int pixels);
-// The factor from those settings (null or empty when unset); for tests.
-double UiScaleFromSettings(const char* fltkScaling, const char* gdkScale, const char* gdkDpiScale,
-                           const char* xftDpi);
