@@ -38,7 +38,11 @@ static void ReportMissing(const char* path)
 
 int AutoloadFaces(HWND dialog)
 {
-    if (!PickAutoloadFile(dialog)) return 0;
+    return PickAutoloadFile(dialog) && LoadNamedFaceSet(dialog);
+}
+
+int LoadNamedFaceSet(HWND dialog)
+{
     char paths[6][FIELD_SIZE];
     char missing[FIELD_SIZE];
     int found = FindFaceSet(appSettings->autoloadDir, appSettings->autoloadName, FileExists, paths,

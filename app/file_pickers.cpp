@@ -62,10 +62,15 @@ int ChangeFaceFile(HWND dialog, int index)
     OPENFILENAMEA request;
     InitPickerRequest(&request, dialog, appSettings->faceDir, file, sizeof file);
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    // A folder or path too long for its field keeps the field's old value
-    // (the picker takes up to 259 characters, a field 255).
+    // A folder too long for its field keeps the field's old value (the picker
+    // takes up to 259 characters, a field 255).
     (void)StorePickedFolder(appSettings->faceDir, file);
-    (void)StoreFieldText(appSettings->facePaths[index], file);
+    return SetFaceFile(dialog, index, file);
+}
+
+int SetFaceFile(HWND dialog, int index, const char* file)
+{
+    if (index < 0 || index > 5 || !StoreFieldText(appSettings->facePaths[index], file)) return 0;
     // Paths typed into the other face fields meanwhile survive the refill;
     // one too long to keep is named before the refill replaces it.
     (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read

@@ -11,6 +11,7 @@
 #include "app/generate_output.h"
 #include "app/output_window.h"
 #include "app/dialog_fields.h"
+#include "app/dropped_files.h"
 #include "app/window_placement.h"
 #include "app/about_box.h"
 #include "app/message_box.h"
@@ -103,8 +104,13 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     if (message == WM_INITDIALOG) {
         (void)FillDialogFields(dialog);                  // fails only without a dialog
         (void)CenterWindow(dialog, GetDesktopWindow());  // the same
+        DragAcceptFiles(dialog, TRUE);
         return TRUE;
     }
     if (message == WM_COMMAND) return DialogCommand(dialog, wParam);
+    if (message == WM_DROPFILES) {
+        DropFaceFiles(dialog, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    }
     return FALSE;
 }

@@ -230,10 +230,11 @@ static void GiveProgramIcon(GtkWidget* dialog)
     GList* list = nullptr;
     for (int i = 0; i < count; ++i) {
         const Fl_RGB_Image* picture = pictures[i];
-        if (picture->d() != 3) continue;
+        int depth = picture->d();  // 4: the icon's alpha follows each pixel
+        if (depth != 3 && depth != 4) continue;
         void* pixbuf = gtk.pixbuf_new_from_data((const unsigned char*)picture->data()[0], GDK_RGB,
-                                                0, 8, picture->w(), picture->h(),
-                                                picture->w() * 3, nullptr, nullptr);
+                                                depth == 4, 8, picture->w(), picture->h(),
+                                                picture->w() * depth, nullptr, nullptr);
         if (pixbuf) list = gtk.list_append(list, pixbuf);
     }
     if (!list) return;

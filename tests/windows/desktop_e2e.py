@@ -5,14 +5,18 @@ writes the BMP named in Save To, matching lumivex-cli.exe within one level;
 the preview window has the caption "<path> - 512 x 512" and a client area of
 exactly 512 x 512; the About box opens and closes; an output one pixel wider
 than the screen gives the Warning; the save picker adds ".png" to a name typed
-under "PNG files (*.png)"; Quit ends the program with 0. Screenshots go to OUT_DIR.
+under "PNG files (*.png)"; a face file dropped on the dialog
+(WM_DROPFILES, through Wine's XDND) loads its set, and six dropped at once
+fill the faces by their tags, generating only at Generate; Quit ends the
+program with 0. Screenshots go to OUT_DIR.
 
-    desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR
+    desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR [XDND_DROP_HELPER]
 """
 import os
 import re
 import subprocess
 import sys
+import urllib.parse
 
 from windows_common import max_difference, run, windows_path
 
@@ -20,6 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from gui import wait_until  # noqa: E402  (the same poll as the Linux drivers)
 
 build, source, out = (os.path.abspath(p) for p in sys.argv[1:4])
+xdnd_drop = os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None
 os.makedirs(out, exist_ok=True)
 program = os.path.join(build, "bin", "lumivex.exe")
 cli = os.path.join(build, "bin", "lumivex-cli.exe")
@@ -110,6 +115,14 @@ def client_size(window):
 def geometry(window):
     info = xdotool("getwindowgeometry", "--shell", window)
     return dict(line.split("=") for line in info.splitlines())
+
+
+def dialog_point(dialog, x, y):
+    """A point given in dialog units as a position in the dialog's X window,
+    whose 3 pixel frame and 19 pixel caption Wine draws itself."""
+    g = geometry(dialog)
+    width, height = int(g["WIDTH"]) - 6, int(g["HEIGHT"]) - 6 - 19
+    return 3 + round(x * width / 257), 3 + 19 + round(y * height / 215)
 
 
 def click_quit(dialog):
@@ -250,9 +263,64 @@ def save_picker_run():
     quit_program(process, dialog, "Quit after the save picker exits 0")
 
 
+def cli_output(folder, base, name):
+    faces = []
+    for option, tag in (("--front", "FR"), ("--back", "BK"), ("--left", "LT"), ("--right", "RT"),
+                        ("--top", "TP"), ("--bottom", "BT")):
+        faces += [option, f"{base}_{tag}.tga"]
+    reference = os.path.join(out, name)
+    run(["wine", cli, "generate", *faces, "--renderer", "gl", "-o", reference], folder)
+    return reference
+
+
+def drop_run():
+    """The second drop names its faces with each other's pictures, so its map
+    differs from the first one's: only filling by tags makes them match."""
+    if not xdnd_drop or not os.path.exists(xdnd_drop):
+        print("skipped: no XDND drop helper, the drops were not made", flush=True)
+        return
+    import shutil
+    tags = ("FR", "BK", "LT", "RT", "TP", "BT")
+    swapped = os.path.join(out, "swapped set")
+    os.makedirs(swapped, exist_ok=True)
+    for tag, other in zip(tags, ("BK", "FR", "RT", "LT", "BT", "TP")):
+        shutil.copy(os.path.join(samples, f"sky_{other}.tga"), os.path.join(swapped, f"swap_{tag}.tga"))
+    process, dialog = start()
+    if not dialog:
+        step("the dialog opens for the drops", False)
+        process.kill()
+        return
+    saved = os.path.join(out, "dropped.bmp")
+    keys(dialog, *["Tab"] * 8)
+    type_text(dialog, windows_path(saved))
+    runs = (("one face file dropped beside the fields loads its set", [os.path.join(samples, "sky_TP.tga")],
+             cli_output(samples, "sky", "cli-sky.bmp")),
+            ("six files dropped at once fill the faces of their tags",
+             [os.path.join(swapped, f"swap_{t}.tga") for t in ("BT", "LT", "FR", "TP", "RT", "BK")],
+             cli_output(swapped, "swap", "cli-swapped.bmp")))
+    for what, paths, reference in runs:
+        if os.path.exists(saved):
+            os.remove(saved)
+        x, y = dialog_point(dialog, 100, 60)  # on no face field
+        uris = ["file://" + urllib.parse.quote(p) for p in paths]
+        code = subprocess.run([xdnd_drop, dialog, str(x), str(y), *uris], timeout=60).returncode
+        step(f"{what}: the drop is taken", code == 0, f"helper exit {code}")
+        step(f"{what}: nothing is written before Generate", not os.path.exists(saved))
+        shot("dropped-%d.png" % len(paths), dialog)
+        # Clicked: once the preview runs, its loop gives Enter to no button.
+        x, y = dialog_point(dialog, 225, 17)
+        xdotool("mousemove", "--window", dialog, str(x), str(y), "click", "1")
+        written = wait_for(lambda: os.path.exists(saved) and os.path.getsize(saved) == 54 + 512 * 512 * 3)
+        found = max_difference(saved, reference) if written else None
+        step(f"{what}: Generate then writes their map", found is not None and found[0] <= 1,
+             f"largest difference {found[0]}" if found else "no output")
+    quit_program(process, dialog, "Quit after the drops exits 0")
+
+
 generate_run()
 warning_run()
 save_picker_run()
+drop_run()
 failed = [what for what, ok in results if not ok]
 print(f"{len(results) - len(failed)} of {len(results)} steps passed")
 sys.exit(1 if failed else 0)

@@ -28,7 +28,7 @@ inside() {
   grep -h "^\[ WINE" "$build/Testing/Temporary/LastTest.log" | sort -u || true
   grep -q "100% tests passed" "$out/ctest.log"
   python3 "$root/tests/windows/cli_compare.py" "$linux_cli" "$build/bin/lumivex-cli.exe" "$root" "$out/cli"
-  python3 "$root/tests/windows/desktop_e2e.py" "$build" "$root" "$out/desktop"
+  python3 "$root/tests/windows/desktop_e2e.py" "$build" "$root" "$out/desktop" "$(dirname "$linux_cli")/lumivex_xdnd_drop"
 }
 export -f inside
 export root build linux_cli jobs out
