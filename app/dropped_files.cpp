@@ -50,7 +50,7 @@ static int LoadSetOf(HWND dialog, const char* path)
     if (folderLength >= FIELD_SIZE) return 0;
     memcpy(appSettings->autoloadDir, path, folderLength);
     appSettings->autoloadDir[folderLength] = 0;
-    StoreFieldText(appSettings->autoloadName, name);
+    if (!StoreFieldText(appSettings->autoloadName, name)) return 0;
     return LoadNamedFaceSet(dialog);
 }
 
