@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "platform/file_read.h"
+#include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
 static int ReadAll(HANDLE file, unsigned char* data, uint32_t size)
@@ -39,10 +40,10 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size)
     *data = nullptr;
     *size = 0;
     if (!path || !*path) return FileReadMissing;
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = PathAttributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FileReadNotRegular;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileAtPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FileReadMissing;
     int result = ReadOpened(file, data, size);
