@@ -21,7 +21,11 @@ static int PickAutoloadFile(HWND dialog)
     request.nMaxFileTitle = sizeof title;
     request.lpstrTitle = "AutoLoad Files";
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    StorePickedFolder(appSettings->autoloadDir, file);
+    // The set lies in the folder of the file picked or typed: a typed path
+    // may name another folder than the one the picker shows and leaves current.
+    char folder[MAX_PATH] = {0};
+    memcpy(folder, file, request.nFileOffset < sizeof folder ? request.nFileOffset : 0);
+    StoreFieldText(appSettings->autoloadDir, folder);
     StoreFieldText(appSettings->autoloadName, title);
     return 1;
 }
