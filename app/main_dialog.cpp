@@ -16,6 +16,7 @@
 #include "app/message_box.h"
 #include "app/text_fields.h"
 #include "platform/regular_file.h"
+#include "platform/window_icon.h"
 #include "render/render_pass.h"
 
 static int FillCornersChecked(HWND dialog)
@@ -97,6 +98,7 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     (void)lParam;
     if (message == WM_INITDIALOG) {
         FillDialogFields(dialog);
+        SetProgramIcon(dialog, appInstance, IDI_OUTPUT_ICON);
         CenterWindow(dialog, GetDesktopWindow());
         return TRUE;
     }
