@@ -2,8 +2,8 @@
 # The Windows stage of the test command: cross-builds everything for Windows,
 # then, under one Xvfb server and one Wine session, runs the unit tests that
 # hold on both platforms through ctest and Wine, compares lumivex-cli.exe
-# with the Linux build's lumivex-cli (PNG and JPEG through the system's codecs
-# too), and drives lumivex.exe end to end.
+# with the Linux build's lumivex-cli (PNG and JPEG through the system's codecs,
+# names in any script, paths over MAX_PATH too), and drives lumivex.exe end to end.
 #   run.sh BUILD_DIR LINUX_CLI
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,6 +30,7 @@ inside() {
   grep -q "100% tests passed" "$out/ctest.log"
   python3 "$root/tests/windows/cli_compare.py" "$linux_cli" "$build/bin/lumivex-cli.exe" "$root" "$out/cli"
   python3 "$root/tests/windows/wic_compare.py" "$linux_cli" "$build/bin/lumivex-cli.exe" "$root" "$out/wic"
+  python3 "$root/tests/windows/cli_paths.py" "$linux_cli" "$build/bin/lumivex-cli.exe" "$root" "$out/paths"
   python3 "$root/tests/windows/desktop_e2e.py" "$build" "$root" "$out/desktop"
 }
 export -f inside
