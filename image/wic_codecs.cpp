@@ -7,9 +7,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
+#include "image/codec_formats.h"
 #include "image/image_limits.h"
 #include "image/jpeg_loader.h"
-#include "image/load_failure.h"
 #include "image/png_loader.h"
 #include "image/png_writer.h"
 #include "platform/atomic_file.h"
@@ -54,21 +55,15 @@ void EndWic(WicSession* session)
     session->comStarted = 0;
 }
 
-LoadFailure CauseOf(HRESULT result)
+FailureCode CauseOf(HRESULT result)
 {
     switch (result) {
-    case E_OUTOFMEMORY: return LoadFailureNoMemory;
+    case E_OUTOFMEMORY: return FailureNoMemory;
     // No codec for the container on this system, or COM itself missing.
     case REGDB_E_CLASSNOTREG:
-    case CO_E_NOTINITIALIZED: return LoadFailureUnsupported;
-    default: return LoadFailureDamaged;
+    case CO_E_NOTINITIALIZED: return FailureUnsupported;
+    default: return FailureDamaged;
     }
-}
-
-int Failed(HRESULT result)
-{
-    SetLoadFailure(CauseOf(result));
-    return 0;
 }
 
 uint32_t Be32(const unsigned char* p)
@@ -120,7 +115,7 @@ int JpegHeaderSize(const unsigned char* data, uint32_t size, int64_t* width, int
 // (24bppBGR does not, for most PNG kinds and for grey JPEG), then as opaque
 // RGBA in place.
 int DecodeFrame(IWICImagingFactory* factory, const GUID& container, unsigned char* data, uint32_t size,
-                ImageRecord* record)
+                ImageRecord* record, Failure* failure)
 {
     IWICStream* stream = nullptr;
     IWICBitmapDecoder* decoder = nullptr;
@@ -136,20 +131,17 @@ int DecodeFrame(IWICImagingFactory* factory, const GUID& container, unsigned cha
     if (SUCCEEDED(result)) result = decoder->GetFrame(0, &frame);
     if (SUCCEEDED(result)) result = frame->GetSize(&width, &height);
     if (FAILED(result)) {
-        Failed(result);
-    } else if (ImageSizeAllowed(width, height)) {
+        Fail(failure, CauseOf(result));
+    } else if (ImageSizeAllowed(width, height, failure)) {
         uint32_t byteSize = (uint32_t)width * height * 4;  // within the limit, so within 32 bits
         result = factory->CreateFormatConverter(&converter);
         if (SUCCEEDED(result))
             result = converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                            0.0, WICBitmapPaletteTypeCustom);
-        if (SUCCEEDED(result)) {
-            pixels = static_cast<unsigned char*>(malloc(byteSize));
-            if (!pixels) result = E_OUTOFMEMORY;
-        }
+        if (SUCCEEDED(result) && !(pixels = AllocateRgba(width, height, 0, failure))) result = E_OUTOFMEMORY;
         if (SUCCEEDED(result)) result = converter->CopyPixels(nullptr, width * 4, byteSize, pixels);
         if (FAILED(result)) {
-            Failed(result);
+            Fail(failure, CauseOf(result));
         } else {
             for (uint32_t i = 0; i < byteSize; i += 4) StoreOpaquePixel(pixels + i, pixels[i + 2], pixels[i + 1], pixels[i]);
             AdoptPixels(record, pixels, (int32_t)width, (int32_t)height);
@@ -169,17 +161,18 @@ int DecodeWithWic(FileBuffer* buffer, ImageRecord* record, const GUID& container
                   int (*headerSize)(const unsigned char*, uint32_t, int64_t*, int64_t*))
 {
     ReleaseImage(record);
+    Failure* failure = &buffer->failure;
     int64_t width = 0, height = 0;
     int ok = 0;
     if (!headerSize(buffer->data, buffer->size, &width, &height)) {
-        SetLoadFailure(LoadFailureDamaged);
-    } else if (ImageSizeAllowed(width, height)) {
+        Fail(failure, FailureDamaged);
+    } else if (ImageSizeAllowed(width, height, failure)) {
         WicSession session;
         HRESULT started = BeginWic(&session);
         if (FAILED(started))
-            SetLoadFailure(started == E_OUTOFMEMORY ? LoadFailureNoMemory : LoadFailureUnsupported);
+            Fail(failure, started == E_OUTOFMEMORY ? FailureNoMemory : FailureUnsupported);
         else
-            ok = DecodeFrame(session.factory, container, buffer->data, buffer->size, record);
+            ok = DecodeFrame(session.factory, container, buffer->data, buffer->size, record, failure);
         EndWic(&session);
     }
     buffer->Reset();
@@ -188,21 +181,18 @@ int DecodeWithWic(FileBuffer* buffer, ImageRecord* record, const GUID& container
 
 // The encoded file in the memory stream: its bytes stay in the stream's
 // global block, which lives as long as the stream.
-int WriteStream(const char* path, IStream* stream)
+int WriteStream(const char* path, IStream* stream, Failure* failure)
 {
     HGLOBAL block = nullptr;
     STATSTG status = {};
-    if (FAILED(GetHGlobalFromStream(stream, &block)) || FAILED(stream->Stat(&status, STATFLAG_NONAME))) {
+    const void* bytes = nullptr;
+    if (FAILED(GetHGlobalFromStream(stream, &block)) || FAILED(stream->Stat(&status, STATFLAG_NONAME)) ||
+        !(bytes = GlobalLock(block))) {
         errno = ENOMEM;
-        return 0;
-    }
-    const void* bytes = GlobalLock(block);
-    if (!bytes) {
-        errno = ENOMEM;
-        return 0;
+        return FailWithSystemError(failure, FailureWrite, ENOMEM);
     }
     const FilePart part = {bytes, (size_t)status.cbSize.QuadPart};
-    int written = WriteWholeFile(path, &part, 1);
+    int written = WriteWholeFile(path, &part, 1, failure);
     int cause = errno;
     GlobalUnlock(block);
     errno = cause;
@@ -242,57 +232,60 @@ HRESULT EncodePng(IWICImagingFactory* factory, IStream* stream, const unsigned c
 }  // namespace
 
 int PngLoader::Decode(ImageRecord* record) { return DecodeWithWic(this, record, GUID_ContainerFormatPng, PngHeaderSize); }
-
-int PngLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int PngLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
 
 int JpegLoader::Decode(ImageRecord* record)
 {
     return DecodeWithWic(this, record, GUID_ContainerFormatJpeg, JpegHeaderSize);
 }
+int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
 
-int JpegLoader::Load(const char* path, ImageRecord* record)
+static const ImageFormat kCodecFormats[] = {
+    {{"png", nullptr}, "PNG files", "PNG", "Windows Imaging Component",
+     "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
+    {{"jpg", "jpeg"}, "JPEG files", "JPEG", "Windows Imaging Component",
+     "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
+};
+
+const ImageFormat* CodecFormats(int* count)
 {
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
+    *count = (int)(sizeof kCodecFormats / sizeof kCodecFormats[0]);
+    return kCodecFormats;
 }
 
 int WritePngFile(const char* path, const unsigned char* bottomUpBgr, int32_t width, int32_t height,
-                 uint32_t rowBytes)
+                 uint32_t rowBytes, Failure* failure)
 {
     if (!path || !*path || !bottomUpBgr || width <= 0 || height <= 0 || (uint64_t)rowBytes < (uint64_t)width * 3) {
         errno = EINVAL;
-        return 0;
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     }
     WicSession session;
     IStream* stream = nullptr;
     int written = 0;
     // The arguments were checked above, so an encoding that fails found no memory.
-    int cause = ENOMEM;
     if (SUCCEEDED(BeginWic(&session)) && SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
         SUCCEEDED(EncodePng(session.factory, stream, bottomUpBgr, width, height, rowBytes))) {
-        written = WriteStream(path, stream);
-        cause = errno;
+        written = WriteStream(path, stream, failure);
+    } else {
+        errno = ENOMEM;
+        FailWithSystemError(failure, FailureWrite, ENOMEM);
     }
+    int cause = errno;
     Release(&stream);
     EndWic(&session);
-    if (!written) errno = cause;
+    errno = cause;
     return written;
 }
 
-int WritePngBitmap(const char* path, HBITMAP bitmap)
+int WritePngBitmap(const char* path, HBITMAP bitmap, Failure* failure)
 {
     BITMAP description = {};
     if (!bitmap || !GetObjectA(bitmap, sizeof description, &description) || !description.bmBits ||
         description.bmBitsPixel != 24 || description.bmWidth <= 0 || description.bmHeight <= 0) {
         errno = EINVAL;
-        return 0;
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     }
     return WritePngFile(path, static_cast<const unsigned char*>(description.bmBits), description.bmWidth,
-                        description.bmHeight, (uint32_t)description.bmWidthBytes);
+                        description.bmHeight, (uint32_t)description.bmWidthBytes, failure);
 }
