@@ -109,41 +109,32 @@ static void FreeKeepingError(wchar_t* wide)
     SetLastError(error);
 }
 
+// call's result on the wide form of path, or failed when it has none.
+template <typename Result, typename Call>
+static Result OnWidePath(const char* path, Result failed, Call call)
+{
+    wchar_t* wide = WideOrLastError(path);
+    if (!wide) return failed;
+    Result result = call(wide);
+    FreeKeepingError(wide);
+    return result;
+}
+
 HANDLE CreateFileAtPath(const char* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security, DWORD disposition,
                         DWORD flags, HANDLE pattern)
 {
-    wchar_t* wide = WideOrLastError(path);
-    if (!wide) return INVALID_HANDLE_VALUE;
-    HANDLE file = CreateFileW(wide, access, share, security, disposition, flags, pattern);
-    FreeKeepingError(wide);
-    return file;
+    return OnWidePath(path, INVALID_HANDLE_VALUE, [&](const wchar_t* wide) {
+        return CreateFileW(wide, access, share, security, disposition, flags, pattern);
+    });
 }
 
-DWORD PathAttributes(const char* path)
-{
-    wchar_t* wide = WideOrLastError(path);
-    if (!wide) return INVALID_FILE_ATTRIBUTES;
-    DWORD attributes = GetFileAttributesW(wide);
-    FreeKeepingError(wide);
-    return attributes;
-}
+DWORD PathAttributes(const char* path) { return OnWidePath(path, INVALID_FILE_ATTRIBUTES, GetFileAttributesW); }
 
 BOOL MovePath(const char* from, const char* to, DWORD flags)
 {
-    wchar_t* source = WideOrLastError(from);
-    if (!source) return FALSE;
-    wchar_t* target = WideOrLastError(to);
-    BOOL moved = target && MoveFileExW(source, target, flags);
-    FreeKeepingError(target);
-    FreeKeepingError(source);
-    return moved;
+    return OnWidePath(from, (BOOL)FALSE, [&](const wchar_t* source) {
+        return OnWidePath(to, (BOOL)FALSE, [&](const wchar_t* target) { return MoveFileExW(source, target, flags); });
+    });
 }
 
-BOOL DeletePath(const char* path)
-{
-    wchar_t* wide = WideOrLastError(path);
-    if (!wide) return FALSE;
-    BOOL deleted = DeleteFileW(wide);
-    FreeKeepingError(wide);
-    return deleted;
-}
+BOOL DeletePath(const char* path) { return OnWidePath(path, (BOOL)FALSE, DeleteFileW); }
