@@ -3,7 +3,8 @@
 opens with its caption; the six sample paths and Save To are typed; Generate
 writes the BMP named in Save To, matching lumivex-cli.exe within one level;
 the preview window has the caption "<path> - 512 x 512" and a client area of
-exactly 512 x 512; the About box opens and closes; an output one pixel wider
+exactly 512 x 512; the dialog and the About box carry the preview's icon;
+About opens centred on the dialog and closes; an output one pixel wider
 than the screen gives the Warning; Quit ends the program with 0; in a
 folder named in Latin, Greek, CJK and emoji characters, faces and Save To
 pasted into the fields and Autoload given a typed path write the same BMP.
@@ -29,6 +30,7 @@ cli = os.path.join(build, "bin", "lumivex-cli.exe")
 samples = os.path.join(source, "samples")
 CAPTION = "Lumivex Generator v1.0 - www.lumivex.example"
 results = []
+program_icon = []  # the preview's, once seen
 
 
 def step(what, ok, detail=""):
@@ -115,6 +117,28 @@ def geometry(window):
     return dict(line.split("=") for line in info.splitlines())
 
 
+def icon_of(window, side=32):
+    """The window's side x side icon as Wine hands it to X (_NET_WM_ICON:
+    width, height, then the ARGB pixels, for each size), or None."""
+    text = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"], capture_output=True,
+                          text=True).stdout
+    if "=" not in text:
+        return None
+    values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
+    at = 0
+    while at + 2 <= len(values):
+        w, h = values[at], values[at + 1]
+        if (w, h) == (side, side):
+            return values[at + 2: at + 2 + w * h]
+        at += 2 + w * h
+    return None
+
+
+def centre_of(window):
+    g = geometry(window)
+    return int(g["X"]) + int(g["WIDTH"]) / 2, int(g["Y"]) + int(g["HEIGHT"]) / 2
+
+
 def click_button(dialog, x, y, width=50, height=14):
     """Clicks the middle of a button given by its template rectangle (in
     dialog units of the 257 x 215 dialog) and the window's size: Wine draws a
@@ -184,6 +208,10 @@ def generate_run():
         size = client_size(preview)
         step("the preview's client area is exactly 512 x 512", size == (512, 512), f"{size}")
         shot("preview.png", preview)
+        # The preview's class has the program's icon; the dialog is given it when it opens.
+        program_icon.append(icon_of(preview))
+        step("the dialog carries the program's icon, as the preview does",
+             program_icon[0] is not None and icon_of(dialog) == program_icon[0])
         shot("desktop.png")  # the dialog and the preview together
     reference = os.path.join(out, "cli-gl-512.bmp")
     faces = []
@@ -211,6 +239,11 @@ def warning_run():
     step("About opens with its caption", about is not None)
     if about:
         shot("about.png", about)
+        wait_for(lambda: painted(about), 10)
+        offset = [abs(a - d) for a, d in zip(centre_of(about), centre_of(dialog))]
+        step("About opens centred on the dialog", max(offset) <= 2, f"{offset[0]:.0f}, {offset[1]:.0f} pixels off")
+        step("About carries the program's icon", bool(program_icon) and program_icon[0] is not None
+             and icon_of(about) == program_icon[0])
         keys(about, "Return")
         step("About closes with OK", bool(wait_for(lambda: window_named("^About$") is None, 20)))
     keys(dialog, "Tab")  # from About, which has the focus again, to the width field
