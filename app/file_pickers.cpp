@@ -92,7 +92,8 @@ int ChooseOutputFile(HWND dialog)
     InitPickerRequest(&request, dialog, appSettings->saveDir, file, sizeof file);
     request.lpstrFilter = saveFileFilter;
     request.lpstrDefExt = "bmp";
-    request.Flags |= OFN_OVERWRITEPROMPT;
+    // A Save As dialog cannot take OFN_FILEMUSTEXIST, the documentation says.
+    request.Flags = (request.Flags & ~(DWORD)OFN_FILEMUSTEXIST) | OFN_OVERWRITEPROMPT;
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
     // The buffer is a field's size, so the path fits; a folder too long for
     // its field keeps the old one.

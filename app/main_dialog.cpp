@@ -17,6 +17,7 @@
 #include "app/message_box.h"
 #include "app/text_fields.h"
 #include "platform/regular_file.h"
+#include "platform/window_icon.h"
 #include "render/render_pass.h"
 
 static int FillCornersChecked(HWND dialog)
@@ -102,7 +103,8 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 {
     (void)lParam;
     if (message == WM_INITDIALOG) {
-        (void)FillDialogFields(dialog);                  // fails only without a dialog
+        (void)FillDialogFields(dialog);  // fails only without a dialog
+        SetProgramIcon(dialog, appInstance, IDI_OUTPUT_ICON);
         (void)CenterWindow(dialog, GetDesktopWindow());  // the same
         DragAcceptFiles(dialog, TRUE);
         return TRUE;

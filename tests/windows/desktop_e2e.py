@@ -3,17 +3,21 @@
 opens with its caption; the six sample paths and Save To are typed; Generate
 writes the BMP named in Save To, matching lumivex-cli.exe within one level;
 the preview window has the caption "<path> - 512 x 512" and a client area of
-exactly 512 x 512; the About box opens and closes; an output one pixel wider
+exactly 512 x 512; the dialog and the About box carry the preview's icon;
+About opens centred on the dialog and closes; an output one pixel wider
 than the screen gives the Warning; the save picker adds ".png" to a name typed
 under "PNG files (*.png)"; a face file dropped on the dialog
 (WM_DROPFILES, through Wine's XDND) loads its set, and six dropped at once
 fill the faces by their tags, generating only at Generate; Quit ends the
-program with 0. Screenshots go to OUT_DIR.
+program with 0; in a folder named in Latin, Greek, CJK and emoji characters,
+faces and Save To pasted into the fields and Autoload given a typed path
+write the same BMP. Screenshots go to OUT_DIR.
 
     desktop_e2e.py WINDOWS_BUILD SOURCE_DIR OUT_DIR [XDND_DROP_HELPER]
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import urllib.parse
@@ -31,6 +35,7 @@ cli = os.path.join(build, "bin", "lumivex-cli.exe")
 samples = os.path.join(source, "samples")
 CAPTION = "Lumivex Generator v1.0 - www.lumivex.example"
 results = []
+program_icon = []  # the preview's, once seen
 
 
 def step(what, ok, detail=""):
@@ -125,18 +130,55 @@ def dialog_point(dialog, x, y):
     return 3 + round(x * width / 257), 3 + 19 + round(y * height / 215)
 
 
-def click_quit(dialog):
-    """Clicks the Quit button, found from the template (200, 30, 50 x 14 in a
-    257 x 215 dialog, in dialog units) and the window's size: Wine draws a
-    3 pixel frame and a 19 pixel caption around the client area. While the
-    preview runs, its loop dispatches the dialog's keys without the dialog
-    manager (as on Windows), so Escape would not reach Quit."""
+def icon_of(window, side=32):
+    """The window's side x side icon as Wine hands it to X (_NET_WM_ICON:
+    width, height, then the ARGB pixels, for each size), or None."""
+    text = subprocess.run(["xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON"], capture_output=True,
+                          text=True).stdout
+    if "=" not in text:
+        return None
+    values = [int(v) for v in text.split("=", 1)[1].replace(",", " ").split()]
+    at = 0
+    while at + 2 <= len(values):
+        w, h = values[at], values[at + 1]
+        if (w, h) == (side, side):
+            return values[at + 2: at + 2 + w * h]
+        at += 2 + w * h
+    return None
+
+
+def centre_of(window):
+    g = geometry(window)
+    return int(g["X"]) + int(g["WIDTH"]) / 2, int(g["Y"]) + int(g["HEIGHT"]) / 2
+
+
+def click_button(dialog, x, y, width=50, height=14):
+    """Clicks the middle of a button given by its template rectangle (in
+    dialog units of the 257 x 215 dialog) and the window's size: Wine draws a
+    3 pixel frame and a 19 pixel caption around the client area."""
     g = geometry(dialog)
-    width, height = int(g["WIDTH"]) - 6, int(g["HEIGHT"]) - 6 - 19
-    x = 3 + round((200 + 25) * width / 257)
-    y = 3 + 19 + round((30 + 7) * height / 215)
-    xdotool("mousemove", "--window", dialog, str(x), str(y))
+    client_width, client_height = int(g["WIDTH"]) - 6, int(g["HEIGHT"]) - 6 - 19
+    xdotool("mousemove", "--window", dialog, str(3 + round((x + width / 2) * client_width / 257)),
+            str(3 + 19 + round((y + height / 2) * client_height / 215)))
     xdotool("click", "1")
+
+
+def click_quit(dialog):
+    """Quit is at 200, 30 in the template. While the preview runs, its loop
+    dispatches the dialog's keys without the dialog manager (as on Windows),
+    so Escape would not reach Quit."""
+    click_button(dialog, 200, 30)
+
+
+def paste_text(window, text):
+    """Puts text into the focused field through the clipboard: xdotool types
+    only what the keyboard map has, and Wine drops the keys it remaps for
+    other characters (Greek, CJK, emoji)."""
+    # xclip stays to serve the clipboard: it must not hold our output open.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode("utf-8"), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    focus(window)
+    xdotool("key", "ctrl+a", "ctrl+v")
 
 
 def quit_program(process, dialog, what):
@@ -179,6 +221,10 @@ def generate_run():
         size = client_size(preview)
         step("the preview's client area is exactly 512 x 512", size == (512, 512), f"{size}")
         shot("preview.png", preview)
+        # The preview's class has the program's icon; the dialog is given it when it opens.
+        program_icon.append(icon_of(preview))
+        step("the dialog carries the program's icon, as the preview does",
+             program_icon[0] is not None and icon_of(dialog) == program_icon[0])
         shot("desktop.png")  # the dialog and the preview together
     reference = os.path.join(out, "cli-gl-512.bmp")
     faces = []
@@ -206,6 +252,11 @@ def warning_run():
     step("About opens with its caption", about is not None)
     if about:
         shot("about.png", about)
+        wait_for(lambda: painted(about), 10)
+        offset = [abs(a - d) for a, d in zip(centre_of(about), centre_of(dialog))]
+        step("About opens centred on the dialog", max(offset) <= 2, f"{offset[0]:.0f}, {offset[1]:.0f} pixels off")
+        step("About carries the program's icon", bool(program_icon) and program_icon[0] is not None
+             and icon_of(about) == program_icon[0])
         keys(about, "Return")
         step("About closes with OK", bool(wait_for(lambda: window_named("^About$") is None, 20)))
     keys(dialog, "Tab")  # from About, which has the focus again, to the width field
@@ -227,8 +278,10 @@ def save_picker_run():
     """A name typed without extension under the save picker's "PNG files (*.png)" gets
     ".png": the common dialog takes the selected filter's extension whenever a default
     extension is set (lpstrDefExt "bmp"), which the Linux picker does alike. Seen in the
-    preview's caption, which names Save To; the Windows build writes no PNG, so the
-    write is refused with its message."""
+    preview's caption, which names Save To, and in the file written."""
+    written = os.path.join(build, "bin", "out3.png")
+    if os.path.exists(written):
+        os.remove(written)
     process, dialog = start()
     if not dialog:
         step("the dialog opens for the save picker", False)
@@ -256,10 +309,7 @@ def save_picker_run():
     title = f"{picked} - 512 x 512"
     preview = wait_for(lambda: window_named("^" + re.escape(title) + "$"), 60)
     step("Save To names out3.png", preview is not None, title)
-    refused = wait_for(lambda: window_named("^Error$"), 20)
-    if refused:
-        keys(refused, "Return")
-        wait_for(lambda: window_named("^Error$") is None, 20)
+    step("the PNG named is written", bool(wait_for(lambda: os.path.exists(written), 30)))
     quit_program(process, dialog, "Quit after the save picker exits 0")
 
 
@@ -317,10 +367,74 @@ def drop_run():
     quit_program(process, dialog, "Quit after the drops exits 0")
 
 
+def wait_written(path):
+    return wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == 54 + 512 * 512 * 3)
+
+
+def matches_reference(what, path, written):
+    """The file against lumivex-cli.exe's GL output of the samples."""
+    reference = os.path.join(out, "cli-gl-512.bmp")
+    found = max_difference(path, reference) if written and os.path.exists(reference) else None
+    step(what, found is not None and found[0] <= 1,
+         f"largest difference {found[0]}, {found[1]} bytes" if found else "not written")
+
+
+def any_name_run():
+    """Faces, Save To and Autoload in a folder named in four scripts: the
+    names pass the dialog's fields, the picker and the file calls whole.
+    Autoload is given a typed full path in that folder, which is not the
+    folder the picker opens in."""
+    folder = os.path.join(out, "Ünïcødé Ωμέγα 日本語 😀")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for tag in ("FR", "BK", "LT", "RT", "TP", "BT"):
+        shutil.copy(os.path.join(samples, f"sky_{tag}.tga"), folder)
+
+    process, dialog = start()
+    if not step("the dialog opens for the non-ASCII folder", dialog is not None):
+        process.kill()
+        return
+    saved = os.path.join(folder, "typed ü.bmp")
+    keys(dialog, *["Tab"] * 8)  # Save To, as in the first run
+    paste_text(dialog, windows_path(saved))
+    for tag in ("FR", "BK", "LT", "RT", "TP", "BT"):
+        keys(dialog, "Tab", "Tab")
+        paste_text(dialog, windows_path(os.path.join(folder, f"sky_{tag}.tga")))
+    keys(dialog, "Return")
+    matches_reference("faces and Save To in a Latin, Greek, CJK and emoji folder", saved, wait_written(saved))
+    quit_program(process, dialog, "Quit after the non-ASCII Generate exits 0")
+
+    process, dialog = start()
+    if not dialog:
+        step("the dialog opens again for Autoload", False)
+        process.kill()
+        return
+    saved = os.path.join(folder, "autoload ü.bmp")
+    keys(dialog, *["Tab"] * 8)
+    paste_text(dialog, windows_path(saved))
+    click_button(dialog, 200, 50)  # Autoload
+    picker = wait_for(lambda: window_named("^AutoLoad Files$"), 20)
+    if step("Autoload opens its picker", picker is not None):
+        wait_for(lambda: painted(picker), 10)
+        paste_text(picker, windows_path(os.path.join(folder, "sky_TP.tga")))
+        shot("autoload-typed.png", picker)
+        keys(picker, "Return")
+        step("the picker closes on the typed path", bool(wait_for(lambda: window_named("^AutoLoad Files$") is None, 20)))
+        warning = window_named("^Warning$")
+        if warning:  # "File not found" names the path Autoload composed
+            shot("autoload-warning.png", warning)
+            keys(warning, "Return")
+        click_button(dialog, 200, 10)  # Generate: the focus is on Autoload
+        matches_reference("Autoload by a typed path in the non-ASCII folder, then Generate", saved,
+                          wait_written(saved))
+    quit_program(process, dialog, "Quit after Autoload exits 0")
+
+
 generate_run()
 warning_run()
 save_picker_run()
 drop_run()
+any_name_run()
 failed = [what for what, ok in results if not ok]
 print(f"{len(results) - len(failed)} of {len(results)} steps passed")
 sys.exit(1 if failed else 0)
