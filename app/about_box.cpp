@@ -8,7 +8,8 @@ static INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam
 {
     if (message == WM_INITDIALOG) {
         SetProgramIcon(dialog, appInstance, IDI_OUTPUT_ICON);
-        CenterWindow(dialog, reinterpret_cast<HWND>(lParam));  // over its owner, the main dialog
+        // Over its owner, the main dialog; where that fails it stays where it opened.
+        (void)CenterWindow(dialog, reinterpret_cast<HWND>(lParam));
         return TRUE;
     }
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
