@@ -1,13 +1,13 @@
-// The formats libspng and libjpeg-turbo decode, as rows of the format table.
+// The formats a codec decodes, as rows of the format table.
 #include "image/codec_formats.h"
 
 #include "image/jpeg_loader.h"
 #include "image/png_loader.h"
 
 static const ImageFormat kCodecFormats[] = {
-    {{"png", nullptr}, "PNG files", "PNG", "libspng",
+    {{"png", nullptr}, "PNG files", "PNG", pngReaderName,
      "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
-    {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
+    {{"jpg", "jpeg"}, "JPEG files", "JPEG", jpegReaderName,
      "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
 };
 

@@ -1,8 +1,13 @@
-// The rows of the format table whose decoding a library does (PNG, JPEG).
-// A build without the libraries links a stand-in that has none.
+// The rows of the format table whose decoding a codec does (PNG, JPEG):
+// libspng and libjpeg-turbo, or on Windows the system's own codecs. The
+// rows are the same wherever they are read; only the reader's name differs,
+// and the file that decodes gives it.
 #pragma once
 
 #include "image/format_table.h"
 
-// The rows and, in count, how many there are (0 with a null result).
+extern const char pngReaderName[];   // "libspng", "Windows Imaging Component"
+extern const char jpegReaderName[];  // "libjpeg-turbo", ...
+
+// The rows and, in count, how many there are.
 [[nodiscard]] const ImageFormat* CodecFormats(int* count);

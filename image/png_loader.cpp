@@ -1,9 +1,11 @@
 #include "image/png_loader.h"
 
+
 #include <spng.h>
 #include <stdlib.h>
 
 #include "image/checked_size.h"
+#include "image/codec_formats.h"
 #include "image/image_limits.h"
 
 namespace {
@@ -68,3 +70,5 @@ int PngLoader::Decode(ImageRecord* record)
 }
 
 int PngLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
+
+const char pngReaderName[] = "libspng";
