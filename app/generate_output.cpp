@@ -16,31 +16,32 @@
 
 struct FaceSource {
     DialogFace dialogFace;  // where its path sits in facePaths
-    const char* failure;    // shown with the path when its load fails
+    const char* failure;    // shown with the path and the cause when its load fails
 };
 
 // In CubeFace order: Back, Front, Left, Right, Bottom, Top.
 static const FaceSource faceSources[6] = {
-    {DialogBack, "Could not load back bitmap:\n%s"},
-    {DialogFront, "Could not load front bitmap:\n%s"},
-    {DialogLeft, "Could not load left bitmap:\n%s"},
-    {DialogRight, "Could not load right bitmap:\n%s"},
-    {DialogBottom, "Could not load bottom bitmap:\n%s"},
-    {DialogTop, "Could not load top bitmap:\n%s"},
+    {DialogBack, "Could not load back bitmap:\n%s\n%s"},
+    {DialogFront, "Could not load front bitmap:\n%s\n%s"},
+    {DialogLeft, "Could not load left bitmap:\n%s\n%s"},
+    {DialogRight, "Could not load right bitmap:\n%s\n%s"},
+    {DialogBottom, "Could not load bottom bitmap:\n%s\n%s"},
+    {DialogTop, "Could not load top bitmap:\n%s\n%s"},
 };
 
-// A file that could not be written is said so; the preview goes on all the
-// same. A frame that could not be captured for want of memory is no write
-// failure and is not called one.
+// A file that could not be written is said so, with the system's reason on a
+// line of its own; the preview goes on all the same. A frame that could not
+// be captured for want of memory is no write failure and is not called one.
 static void RenderAndReport(void)
 {
     Failure failure = {};
     if (RenderToFile(appSettings->outputPath, &failure)) return;
-    char text[320];
-    snprintf(text, sizeof text,
-             failure.code == FailureCaptureNoMemory ? "Not enough memory to capture the output:\n%s"
-                                                    : "Could not write output file:\n%s",
-             appSettings->outputPath);
+    char text[512];
+    if (failure.code == FailureCaptureNoMemory)
+        snprintf(text, sizeof text, "Not enough memory to capture the output:\n%s", appSettings->outputPath);
+    else
+        snprintf(text, sizeof text, "Could not write output file:\n%s\n%s", appSettings->outputPath,
+                 FailureText(failure).text);
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
 
@@ -71,7 +72,7 @@ static void RunPreviewLoop(void)
     }
 }
 
-// The first face that failed, with its path; or, when every load succeeded
+// The first face that failed, with its path and why; or, when every load succeeded
 // but a record has no pixels, the message for that.
 static void ReportFaceFailure(const FaceSetFailure& failure)
 {
@@ -80,8 +81,9 @@ static void ReportFaceFailure(const FaceSetFailure& failure)
         return;
     }
     const FaceSource& source = faceSources[failure.face];
-    char text[320];
-    snprintf(text, sizeof text, source.failure, appSettings->facePaths[source.dialogFace]);
+    char text[512];
+    snprintf(text, sizeof text, source.failure, appSettings->facePaths[source.dialogFace],
+             FailureText(failure.cause).text);
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
 

@@ -307,7 +307,7 @@ def refusals_before_generating(ctx, app, good):
     app.set_field("save", os.path.join(ctx.tmp, "errors.bmp"))
     ctx.clear_drawn_text()
     app.click("generate")
-    expect_message(ctx, app, "Error", ["Could not load right bitmap:", fifo])
+    expect_message(ctx, app, "Error", ["Could not load right bitmap:", fifo, "not a regular file"])
 
 
 def scenario_errors(ctx, display):
@@ -324,7 +324,7 @@ def scenario_errors(ctx, display):
         set_faces(app, faces)
         ctx.clear_drawn_text()
         app.click("generate")
-        text = expect_message(ctx, app, "Error", ["Could not load front bitmap:", missing_front])
+        text = expect_message(ctx, app, "Error", ["Could not load front bitmap:", missing_front, "no such file"])
         expect("Could not load top bitmap:" not in text, "only the first missing face is reported")
         expect(not app.find_windows(" - 512 x 512$"), "no output window")
 
@@ -336,7 +336,7 @@ def scenario_errors(ctx, display):
         set_faces(app, faces)
         ctx.clear_drawn_text()
         app.click("generate")
-        text = expect_message(ctx, app, "Error", ["Could not load left bitmap:", dds])
+        text = expect_message(ctx, app, "Error", ["Could not load left bitmap:", dds, "damaged or truncated"])
 
         # A Save To that cannot be written: said so, the preview opens, nothing changes.
         set_faces(app, good)
@@ -347,7 +347,7 @@ def scenario_errors(ctx, display):
         app.set_field("save", unwritable)
         ctx.clear_drawn_text()
         app.click("generate")
-        expect_message(ctx, app, "Error", ["Could not write output file:", unwritable])
+        expect_message(ctx, app, "Error", ["Could not write output file:", unwritable, "Not a directory"])
         output_window(app, unwritable, 512, 512, written=False)
         with open(existing, "rb") as f:
             expect(f.read() == b"left as it was", "existing file untouched")
@@ -362,7 +362,7 @@ def scenario_errors(ctx, display):
             app.set_field("save", target)
             ctx.clear_drawn_text()
             app.click("generate")
-            expect_message(ctx, app, "Error", ["Could not write output file:", target])
+            expect_message(ctx, app, "Error", ["Could not write output file:", target, "Permission denied"])
             os.chmod(locked, 0o755)
             with open(target, "rb") as f:
                 expect(f.read() == b"left as it was", "existing output untouched")
