@@ -2,7 +2,11 @@
 // direction each one shows at a point of the disc.
 #pragma once
 
-enum SphereProjection {
+#include <stdint.h>
+
+// A fixed underlying type: a request may carry any number, which the renderer
+// refuses as an unknown projection rather than reading an invalid value.
+enum SphereProjection : int32_t {
     ProjectionClassic,    // the desktop program's map, as its GL pass draws it
     ProjectionMirrorBall, // a mirrored sphere seen from far away: 2 asin r from Front
     ProjectionAngular,    // the light-probe angular map: pi r from Front
