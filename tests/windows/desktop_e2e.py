@@ -110,6 +110,16 @@ def start():
     return process, dialog
 
 
+def opened(what):
+    """start(), counted as the step "what"; the dialog or, when it did not
+    open, None with the program stopped."""
+    process, dialog = start()
+    if not step(what, dialog is not None):
+        process.kill()
+        return process, None
+    return process, dialog
+
+
 def client_size(window):
     """Wine puts a GL window's client area into an X child window of its size."""
     tree = subprocess.run(["xwininfo", "-children", "-id", window], capture_output=True, text=True).stdout
@@ -241,10 +251,8 @@ def generate_run():
 def warning_run():
     dimensions = subprocess.run(["xdpyinfo"], capture_output=True, text=True).stdout
     screen_width = int(re.search(r"dimensions:\s+(\d+)x", dimensions).group(1))
-    process, dialog = start()
+    process, dialog = opened("the dialog opens again")
     if not dialog:
-        step("the dialog opens again", False)
-        process.kill()
         return
     # The About box (template 102 with bitmap 104) opens and closes with OK.
     keys(dialog, "Tab", "Tab", "Tab", "space")  # Quit, Autoload, About
@@ -282,10 +290,8 @@ def save_picker_run():
     written = os.path.join(build, "bin", "out3.png")
     if os.path.exists(written):
         os.remove(written)
-    process, dialog = start()
+    process, dialog = opened("the dialog opens for the save picker")
     if not dialog:
-        step("the dialog opens for the save picker", False)
-        process.kill()
         return
     # From Generate: Quit, Autoload, About, width, tessellation, height, Fill
     # corners, Save To, then its "..." button.
@@ -335,10 +341,8 @@ def drop_run():
     os.makedirs(swapped, exist_ok=True)
     for tag, other in zip(tags, ("BK", "FR", "RT", "LT", "BT", "TP")):
         shutil.copy(os.path.join(samples, f"sky_{other}.tga"), os.path.join(swapped, f"swap_{tag}.tga"))
-    process, dialog = start()
+    process, dialog = opened("the dialog opens for the drops")
     if not dialog:
-        step("the dialog opens for the drops", False)
-        process.kill()
         return
     saved = os.path.join(out, "dropped.bmp")
     keys(dialog, *["Tab"] * 8)
@@ -390,9 +394,8 @@ def any_name_run():
     for tag in ("FR", "BK", "LT", "RT", "TP", "BT"):
         shutil.copy(os.path.join(samples, f"sky_{tag}.tga"), folder)
 
-    process, dialog = start()
-    if not step("the dialog opens for the non-ASCII folder", dialog is not None):
-        process.kill()
+    process, dialog = opened("the dialog opens for the non-ASCII folder")
+    if not dialog:
         return
     saved = os.path.join(folder, "typed ü.bmp")
     keys(dialog, *["Tab"] * 8)  # Save To, as in the first run
@@ -404,10 +407,8 @@ def any_name_run():
     matches_reference("faces and Save To in a Latin, Greek, CJK and emoji folder", saved, wait_written(saved))
     quit_program(process, dialog, "Quit after the non-ASCII Generate exits 0")
 
-    process, dialog = start()
+    process, dialog = opened("the dialog opens again for Autoload")
     if not dialog:
-        step("the dialog opens again for Autoload", False)
-        process.kill()
         return
     saved = os.path.join(folder, "autoload ü.bmp")
     keys(dialog, *["Tab"] * 8)
