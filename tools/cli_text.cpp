@@ -9,7 +9,6 @@ void PutEscaped(FILE* out, const char* text)
         case '\n': fputs("\\n", out); break;
         case '\t': fputs("\\t", out); break;
         case '\r': fputs("\\r", out); break;
-        case '\\': fputs("\\\\", out); break;
         default:
             if (*p < 32 || *p == 127)
                 fprintf(out, "\\x%02x", *p);

@@ -5,7 +5,8 @@
 
 #include <stdio.h>
 
-// Writes text with bytes below 32 and 127 as \n, \t, \r or \xNN, and "\" as "\\".
+// Writes text with bytes below 32 and 127 as \n, \t, \r or \xNN; everything
+// else, a Windows path's backslashes included, as it is.
 void PutEscaped(FILE* out, const char* text);
 // "lumivex-cli: ", before, the escaped path, ": " and the cause when there
 // is one, and a line end.

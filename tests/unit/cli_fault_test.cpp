@@ -119,6 +119,9 @@ const std::vector<FaultCase>& Cases()
         {"control characters in a name", 1, [](const Folder& f) {
              return CaseFiles{{"decode", f / "a\x1b[2Jb.ppm", f / "old.pam"}, "cannot load " + f / "a\\x1b[2Jb.ppm: no such file", {"old.pam"}, {}};
          }},
+        {"a backslash in a name is shown as it is", 1, [](const Folder& f) {
+             return CaseFiles{{"decode", f / "sky\\nope.ppm", f / "old.pam"}, "cannot load " + f / "sky\\nope.ppm: no such file", {"old.pam"}, {}};
+         }},
         {"dangling link as output: its target is created", 0, [](const Folder& f) {
              symlink("made.pam", (f / "link.pam").c_str());
              return CaseFiles{{"decode", f / "face.ppm", f / "link.pam"}, "", {}, {"link.pam", "made.pam"}};
