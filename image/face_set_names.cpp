@@ -5,8 +5,15 @@
 
 const char* const faceSetTags[6] = {"_FR.", "_BK.", "_LT.", "_RT.", "_TP.", "_BT."};
 
-int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path), char (*paths)[256],
-                char* missing, size_t missingSize)
+size_t FaceSetFieldSize(const char* folder, const char* name)
+{
+    // The base is shorter than the name, the extension too: name twice is room
+    // for both, with the tag and the terminating zero.
+    return (folder ? strlen(folder) : 0) + 2 * (name ? strlen(name) : 0) + 8;
+}
+
+int FindFaceSetPaths(const char* folder, const char* name, int (*fileExists)(const char* path), char* paths,
+                     size_t fieldSize, char* missing, size_t missingSize)
 {
     if (missing && missingSize) missing[0] = 0;
     if (!folder) folder = "";
@@ -15,20 +22,31 @@ int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const ch
     const char* dot = strrchr(name, '.');
     const char* extension = dot ? dot + 1 : "";
     int baseLength = (int)(length - 7);
-    char composed[6][256];
     for (int face = 0; face < 6; ++face) {
-        char path[1024];
-        int written =
-            snprintf(path, sizeof path, "%s%.*s%s%s", folder, baseLength, name, faceSetTags[face], extension);
-        int fits = written >= 0 && (size_t)written < sizeof composed[face];
-        if (!fits || !fileExists || !fileExists(path)) {
+        const char* format = "%s%.*s%s%s";
+        int needed = snprintf(nullptr, 0, format, folder, baseLength, name, faceSetTags[face], extension);
+        char* path = paths + (size_t)face * fieldSize;
+        if (needed < 0 || (size_t)needed >= fieldSize) {
+            if (missing && missingSize)
+                snprintf(missing, missingSize, format, folder, baseLength, name, faceSetTags[face], extension);
+            return FaceSetFileMissing;
+        }
+        snprintf(path, fieldSize, format, folder, baseLength, name, faceSetTags[face], extension);
+        if (!fileExists || !fileExists(path)) {
             if (missing && missingSize) snprintf(missing, missingSize, "%s", path);
             return FaceSetFileMissing;
         }
-        memcpy(composed[face], path, (size_t)written + 1);
     }
-    memcpy(paths, composed, sizeof composed);
     return FaceSetFound;
+}
+
+int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path), char (*paths)[256],
+                char* missing, size_t missingSize)
+{
+    char composed[6][256];
+    int found = FindFaceSetPaths(folder, name, fileExists, &composed[0][0], sizeof composed[0], missing, missingSize);
+    if (found == FaceSetFound) memcpy(paths, composed, sizeof composed);
+    return found;
 }
 
 static int SameTagIgnoringCase(const char* text, const char* tag)

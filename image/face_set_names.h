@@ -23,6 +23,14 @@ enum FaceSetResult {
 // named. paths is written only when the result is FaceSetFound.
 [[nodiscard]] int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path),
                               char (*paths)[256], char* missing, size_t missingSize);
+// The same for fields of any size: paths holds six fields of fieldSize bytes
+// each, and a name that does not fit its field counts as missing. paths may
+// be written in part when the result is not FaceSetFound. A caller without
+// a field limit gives FaceSetFieldSize(folder, name), which holds any name
+// the set composes.
+[[nodiscard]] int FindFaceSetPaths(const char* folder, const char* name, int (*fileExists)(const char* path),
+                                   char* paths, size_t fieldSize, char* missing, size_t missingSize);
+[[nodiscard]] size_t FaceSetFieldSize(const char* folder, const char* name);
 
 // The face (dialog order) whose tag a file name carries where the set's names
 // carry it, before a three-character extension, with the tag's letters in

@@ -3,6 +3,7 @@
 // CPU, or with --renderer gl on an off-screen surface through the same render
 // pass and capture as the desktop program's output window.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "image/cube_layout.h"
@@ -132,30 +133,42 @@ struct GenerateJob {
     const char* facePaths[6];  // CubeFace order
 };
 static GenerateJob job;
-static char autoloadPaths[6][256];
+// Autoload's six names, one allocation held to the end of the run.
+static char* autoloadPaths = nullptr;
 
-// --autoload: the six names composed from one file of the set, as Autoload does.
+// --autoload: the six names composed from one file of the set, as Autoload
+// does, of any length.
 static int Autoload(const char* file)
 {
     const char* slash = LastPathSeparator(file);
     const char* name = slash ? slash + 1 : file;
-    char folder[1024];
-    snprintf(folder, sizeof folder, "%.*s", (int)(name - file), file);
-    char paths[6][256];
-    char missing[1100];
-    int found = FindFaceSet(folder, name, FileExists, paths, missing, sizeof missing);
-    if (found == FaceSetNoFiles) {
-        fprintf(stderr, "lumivex-cli: No files found.\n");
+    size_t folderLength = (size_t)(name - file);
+    size_t fieldSize = FaceSetFieldSize(file, name);
+    // Six fields, the missing name's and the folder's, all of one size.
+    char* fields = static_cast<char*>(malloc(8 * fieldSize));
+    if (!fields) {
+        ReportPath("cannot autoload ", file, "out of memory");
         return 0;
     }
-    if (found != FaceSetFound) {
+    char* missing = fields + 6 * fieldSize;
+    char* folder = fields + 7 * fieldSize;
+    memcpy(folder, file, folderLength);
+    folder[folderLength] = 0;
+    int found = FindFaceSetPaths(folder, name, FileExists, fields, fieldSize, missing, fieldSize);
+    if (found == FaceSetNoFiles) {
+        fprintf(stderr, "lumivex-cli: No files found.\n");
+    } else if (found != FaceSetFound) {
         fprintf(stderr, "lumivex-cli: File not found:\n");
         PutEscaped(stderr, missing);
         fputc('\n', stderr);
+    }
+    if (found != FaceSetFound) {
+        free(fields);
         return 0;
     }
-    memcpy(autoloadPaths, paths, sizeof paths);
-    for (int i = 0; i < 6; ++i) job.facePaths[faceOptions[i].face] = autoloadPaths[i];
+    free(autoloadPaths);
+    autoloadPaths = fields;
+    for (int i = 0; i < 6; ++i) job.facePaths[faceOptions[i].face] = autoloadPaths + (size_t)i * fieldSize;
     return 1;
 }
 

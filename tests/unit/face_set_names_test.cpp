@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "image/face_set_names.h"
 
@@ -100,6 +101,19 @@ TEST(FindFaceSet, PathsThatDoNotFitAFieldCountAsMissing)
               FaceSetFileMissing);
     EXPECT_EQ(std::string(missing), folder + "ab_FR.tga");
     EXPECT_TRUE(asked.empty());
+}
+
+TEST(FindFaceSet, FieldsOfTheirOwnSizeHoldNamesOfAnyLength)
+{
+    std::string folder(1500, 'f');
+    folder += "/";
+    PresentSet(folder + "ab", "tga");
+    size_t fieldSize = FaceSetFieldSize(folder.c_str(), "ab_TP.tga");
+    std::vector<char> paths(6 * fieldSize), missing(fieldSize);
+    ASSERT_EQ(FindFaceSetPaths(folder.c_str(), "ab_TP.tga", FakeExists, paths.data(), fieldSize, missing.data(),
+                               fieldSize),
+              FaceSetFound);
+    EXPECT_EQ(std::string(&paths[5 * fieldSize]), folder + "ab_BT.tga");
 }
 
 }  // namespace
