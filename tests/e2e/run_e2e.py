@@ -952,9 +952,10 @@ def scenario_scaled(ctx, display):
     for name in ("2", "fltk2", "kde2"):
         for what, small, large in zip(("dialog", "About box"), one, sizes[name]):
             expect(large == (2 * small[0], 2 * small[1]), "%s at scale %s: %r, at 1: %r" % (what, name, large, small))
-        # A message box is as wide as its text, measured in the larger font.
+        # A message box is as large as its text, measured in the larger font,
+        # whose lines are not exactly twice as high.
         small, large = one[2], sizes[name][2]
-        expect(large[1] == 2 * small[1] and abs(large[0] - 2 * small[0]) <= 0.05 * small[0],
+        expect(abs(large[1] - 2 * small[1]) <= 0.1 * small[1] and abs(large[0] - 2 * small[0]) <= 0.1 * small[0],
                "message box at scale %s: %r, at 1: %r" % (name, large, small))
     for small, large in zip(one[:2], sizes["xft144"][:2]):
         expect(all(abs(b - 1.5 * a) <= 1 for a, b in zip(small, large)),

@@ -223,10 +223,13 @@ TEST(CliFaults, PathsLongerThanTheDialogFieldsWork)
         std::string name = std::string("sky_") + kTags[i] + ".tga";
         rename((top / name).c_str(), (deep + "/" + name).c_str());
     }
-    Outcome run = RunCli({"generate", "--autoload", deep + "/sky_FR.tga", "-o", deep + "/out.bmp"});
-    // Autoload composes names into the dialog's fields, so it cannot take them.
+    // Autoload composes names of the set's own length, not the dialog's fields;
+    // a set it cannot find is named whole.
+    Outcome run = RunCli({"generate", "--autoload", deep + "/sky_FR.tga", "-o", deep + "/autoload.bmp"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    run = RunCli({"generate", "--autoload", deep + "/other_TP.tga", "-o", deep + "/none.bmp"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("File not found:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "lumivex-cli: File not found:\n" + deep + "/other_FR.tga\n");
     std::vector<std::string> args = {"generate"};
     const char* options[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
     for (int i = 0; i < 6; ++i) {
@@ -238,6 +241,7 @@ TEST(CliFaults, PathsLongerThanTheDialogFieldsWork)
     run = RunCli(args);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(Slurp(deep + "/out.bmp").substr(0, 2), "BM");
+    EXPECT_TRUE(Slurp(deep + "/out.bmp") == Slurp(deep + "/autoload.bmp"));
     run = RunCli({"decode", deep + "/sky_FR.tga", deep + "/face.pam"});
     EXPECT_EQ(run.code, 0) << run.err;
 }

@@ -142,26 +142,6 @@ TEST_F(CliGenerateTest, ExplicitFacesMatchTheReference)
     EXPECT_LE(ShareOutside(bmp, faces, {640, 480, 20, 0}, 4), 0.005);
 }
 
-TEST_F(CliGenerateTest, AutoloadComposesNamesOfAnyLength)
-{
-    // A set whose names are far longer than the dialog's fields (and than
-    // 1024 bytes): only the file system's own limits apply.
-    std::string deep = dir;
-    for (int i = 0; i < 8; ++i) deep += "/" + std::string(150, (char)('a' + i));
-    ASSERT_EQ(system(("mkdir -p '" + deep + "'").c_str()), 0);
-    std::string samples = std::string(LUMIVEX_SOURCE_DIR) + "/samples/";
-    for (const char* tag : {"FR", "BK", "LT", "RT", "TP", "BT"})
-        ASSERT_EQ(system(("cp '" + samples + "sky_" + tag + ".tga' '" + deep + "/sky_" + tag + ".tga'").c_str()), 0);
-    CliRun deepRun = Generate("--autoload '" + deep + "/sky_TP.tga' --size 64x64 -o deep.bmp");
-    ASSERT_EQ(deepRun.code, 0) << deepRun.err;
-    CliRun shallow = Generate("--autoload '" + samples + "sky_TP.tga' --size 64x64 -o near.bmp");
-    ASSERT_EQ(shallow.code, 0) << shallow.err;
-    EXPECT_TRUE(Slurp(dir + "/deep.bmp") == Slurp(dir + "/near.bmp"));
-    CliRun missing = Generate("--autoload '" + deep + "/other_TP.tga' -o none.bmp");
-    EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "lumivex-cli: File not found:\n" + deep + "/other_FR.tga\n");
-}
-
 TEST_F(CliGenerateTest, SamplesGiveTheExpectedPicture)
 {
     std::string samples = std::string(LUMIVEX_SOURCE_DIR) + "/samples/";
