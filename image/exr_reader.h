@@ -1,7 +1,7 @@
 // OpenEXR pictures, decoded by the OpenEXR library (3.x) from the file's
 // bytes: half, float or 32-bit unsigned channels; R, G, B (any missing one
-// reads 0, alpha is left out), luminance Y alone, or luminance and chroma
-// (RY, BY); scanline or tiled (the top level of a tiled file); every
+// reads 0, alpha is left out) or luminance Y alone (not with chroma RY,
+// BY); scanline or tiled (the top level of a tiled file); every
 // compression the library has. The data window is the picture.
 #pragma once
 
