@@ -179,6 +179,20 @@ TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
         ASSERT_NE(at, std::string::npos) << name;
         noColour[at] = 'Z' - (uint8_t)(name[0] - 'B');
     }
+    // An attribute whose size runs past the file (the library would allocate
+    // it whole before reading), and tiles so small that their table of
+    // offsets could not fit in the file.
+    Bytes longAttribute = rgb;
+    size_t order = Text(rgb).find(std::string("lineOrder\0lineOrder\0", 20));
+    ASSERT_NE(order, std::string::npos);
+    const uint32_t claimed = 0x7fffffff;
+    memcpy(&longAttribute[order + 20], &claimed, 4);
+    Bytes tinyTiles = ReadFixture(DataPath("exr/tiled-half-none.exr"));
+    size_t tiles = Text(tinyTiles).find(std::string("tiles\0tiledesc\0", 15));
+    ASSERT_NE(tiles, std::string::npos);
+    const uint32_t one[2] = {1, 1};
+    memcpy(&tinyTiles[tiles + 15 + 4], one, 8);
+    SetDataWindow(&tinyTiles, 15999, 15999);
     Bytes huge = rgb, wide = rgb;
     SetDataWindow(&huge, 40000, 40000);  // within OpenEXR's side limit, past the pixel limit
     SetDataWindow(&wide, 100000, 12);    // past the side limit
@@ -192,6 +206,8 @@ TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
         {"no colour channel", noColour, FailureUnsupported},
         {"too many pixels", huge, FailureTooLarge},
         {"too wide", wide, FailureTooLarge},
+        {"an attribute past the end", longAttribute, FailureDamaged},
+        {"more tiles than the file holds", tinyTiles, FailureDamaged},
         {"cut in the pixels", loader_test::Truncated(rgb, rgb.size() - 100), FailureDamaged},
     };
     for (const BadCase& c : bad) {
