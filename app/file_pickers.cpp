@@ -7,21 +7,15 @@
 #include "app/text_fields.h"
 #include "app/dialog_fields.h"
 #include "app/message_box.h"
+#include "image/format_table.h"
 
-static const char openFileFilter[] =
-    "Supported files (*.bmp,*.tga,*.pcx,*.psd,*.dds,*.ppm,*.pgm,*.pbm,*.png,*.jpg,*.jpeg)\0"
-    "*.bmp;*.tga;*.pcx;*.psd;*.dds;*.ppm;*.pgm;*.pbm;*.png;*.jpg;*.jpeg\0"
-    "Bitmap files (*.bmp)\0*.bmp\0"
-    "Targa files (*.tga)\0*.tga\0"
-    "PCX files (*.pcx)\0*.pcx\0"
-    "Photoshop files (*.psd)\0*.psd\0"
-    "DDS files (*.dds)\0*.dds\0"
-    "Portable Pixel Format files (*.ppm)\0*.ppm\0"
-    "Portable Grayscale Format files (*.pgm)\0*.pgm\0"
-    "Portable Bitmap Format files (*.pbm)\0*.pbm\0"
-    "PNG files (*.png)\0*.png\0"
-    "JPEG files (*.jpg,*.jpeg)\0*.jpg;*.jpeg\0"
-    "All files (*.*)\0*.*\0";
+// The Open filter lists what the format table reads; made once, on first use.
+static const char* OpenFileFilter(void)
+{
+    static char filter[1024];
+    if (!filter[0] && !BuildOpenFilter(filter, sizeof filter)) memcpy(filter, "All files (*.*)\0*.*\0", 21);
+    return filter;
+}
 
 // The output's format follows its name: a name ending in .png is written as PNG.
 static const char saveFileFilter[] = "Bitmap files (*.bmp)\0*.bmp\0PNG files (*.png)\0*.png\0";
@@ -52,7 +46,7 @@ void InitPickerRequest(OPENFILENAMEA* request, HWND dialog, const char* folder, 
     memset(request, 0, sizeof *request);
     request->lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     request->hwndOwner = dialog;
-    request->lpstrFilter = openFileFilter;
+    request->lpstrFilter = OpenFileFilter();
     request->nFilterIndex = 1;
     request->lpstrFile = file;
     request->nMaxFile = fileSize;

@@ -55,7 +55,8 @@ int GenerateOutput(HWND parent)
     char failure[320];
     const char* facePaths[6];
     for (int face = 0; face < 6; ++face) facePaths[face] = appSettings->facePaths[face];
-    if (!LoadFaceSet(facePaths, failure, sizeof failure)) {
+    Failure unloaded = {};
+    if (!LoadFaceSet(facePaths, failure, sizeof failure, &unloaded)) {
         ShowMessage(failure, "Error", MB_ICONWARNING);
         return 0;
     }

@@ -48,7 +48,7 @@ void BenchOurs(benchmark::State& state, std::string path) {
     int width = 0, height = 0;
     for (auto _ : state) {
         ImageRecord record = {};
-        if (!LoadImageFile(path.c_str(), &record) || !record.pixels) {
+        if (!LoadImageFile(path.c_str(), &record, nullptr) || !record.pixels) {
             state.SkipWithError("load failed");
             ReleaseImage(&record);
             return;

@@ -21,7 +21,7 @@ namespace {
 HBITMAP BitmapOf(const std::string& path)
 {
     ImageRecord record = {};
-    if (!LoadImageFile(path.c_str(), &record)) return nullptr;
+    if (!LoadImageFile(path.c_str(), &record, nullptr)) return nullptr;
     HBITMAP bitmap = CreateBlankDib(record.width, record.height);
     BITMAP d = {};
     if (bitmap && GetObjectA(bitmap, sizeof d, &d)) {
@@ -42,7 +42,7 @@ void BenchWrite(benchmark::State& state, HBITMAP bitmap, std::string path, int p
     BITMAP d = {};
     GetObjectA(bitmap, sizeof d, &d);
     for (auto _ : state) {
-        int written = png ? WritePngBitmap(path.c_str(), bitmap) : WriteBmpFile(path.c_str(), bitmap);
+        int written = png ? WritePngBitmap(path.c_str(), bitmap, nullptr) : WriteBmpFile(path.c_str(), bitmap, nullptr);
         if (!written) {
             state.SkipWithError("write failed");
             return;

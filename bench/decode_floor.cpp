@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     ImageRecord faces[6] = {};
     int ok = 1;
     for (int i = 0; i < 6 && ok; i++)
-        if (!LoadImageFile(argv[4 + i], &faces[i])) {
+        if (!LoadImageFile(argv[4 + i], &faces[i], nullptr)) {
             fprintf(stderr, "lumivex_decode_floor: cannot load %s\n", argv[4 + i]);
             ok = 0;
         }

@@ -17,7 +17,7 @@ inline int WriteFloorBmp(const char* path, int32_t width, int32_t height)
     if (!file) return 0;
     FillBmpHeaders(file, width, height, (uint32_t)image);
     const FilePart part = {file, 54 + image};
-    int written = WriteWholeFile(path, &part, 1);
+    int written = WriteWholeFile(path, &part, 1, nullptr);
     free(file);
     return written;
 }

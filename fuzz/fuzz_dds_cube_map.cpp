@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* path = InputPath("dds");
     if (!WriteInput(path, data, size)) return 0;
     ImageRecord faces[6] = {};
-    const char* reason = nullptr;
-    int result = LoadDdsCubeMap(path, faces, &reason);
+    Failure failure = {};
+    int result = LoadDdsCubeMap(path, faces, &failure);
     remove(path);
-    Check(reason != nullptr);
+    Check(result ? failure.code == FailureNone : failure.code != FailureNone);
     for (const ImageRecord& face : faces) {
         CheckRecord(face, result);
         Check(result ? face.pixels != nullptr : face.pixels == nullptr);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* path = InputPath(extension);
     if (!WriteInput(path, data, size)) return 0;
     ImageRecord image = {};
-    int result = LoadImageFile(path, &image);
+    int result = LoadImageFile(path, &image, nullptr);
     // A TGA header of no pixels reports success with an empty record; every
     // other success holds pixels.
     CheckRecord(image, result);

@@ -7,4 +7,4 @@
 #include "platform/win32_api.h"
 
 // Null for a size below 1 or when the platform has no bitmap to give.
-HBITMAP CreateBlankDib(int32_t width, int32_t height);
+[[nodiscard]] HBITMAP CreateBlankDib(int32_t width, int32_t height);

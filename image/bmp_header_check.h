@@ -5,11 +5,13 @@
 
 #include <stddef.h>
 
+#include "platform/failure.h"
+
 // 1 when the header's size is allowed or cannot be read (the platform then
-// refuses the file as damaged); 0 with the cause recorded otherwise.
-int BmpHeaderSizeAllowed(const unsigned char* bytes, size_t size);
+// refuses the file as damaged); 0 with the cause in failure otherwise.
+[[nodiscard]] int BmpHeaderSizeAllowed(const unsigned char* bytes, size_t size, Failure* failure);
 // 1 when a well-formed header names a compression or depth no loader reads.
-int BmpHeaderUnsupported(const unsigned char* bytes, size_t size);
+[[nodiscard]] int BmpHeaderUnsupported(const unsigned char* bytes, size_t size);
 // Reads the start of the file and applies BmpHeaderSizeAllowed: 0 with the
-// cause recorded when the file cannot be read, is no regular file or too large.
-int CheckBmpFile(const char* path);
+// cause in failure when the file cannot be read, is no regular file or too large.
+[[nodiscard]] int CheckBmpFile(const char* path, Failure* failure);

@@ -5,7 +5,7 @@
 
 #include "image/blank_dib.h"
 #include "image/bmp_header_check.h"
-#include "image/load_failure.h"
+#include "image/checked_size.h"
 #include "platform/regular_file.h"
 
 // Copies source into target through two memory DCs on the screen, which
@@ -51,21 +51,24 @@ HBITMAP BmpLoader::ConvertTo24BitDib(HBITMAP source)
 // Rows arrive bottom row first, blue, green, red, padded to 4 bytes; the
 // record gets red, green, blue, 255, packed, top row first. Each row lands
 // in its top-down place as it is converted, so no flip follows.
-int BmpLoader::DibToImageRecord(ImageRecord* record)
+int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
 {
     if (!record || !record->bitmap || record->pixels) return 0;
     ReleasePixels(record);
     BITMAP description = {};
     if (!GetObjectA(record->bitmap, sizeof description, &description)) return 0;
     const int64_t w = description.bmWidth, h = description.bmHeight;
-    if (description.bmBitsPixel != 24 || w < 1 || h < 1 || 4 * w * h > UINT32_MAX) return 0;
-    record->pixels = static_cast<unsigned char*>(malloc((size_t)(4 * w * h)));
-    if (!record->pixels) SetLoadFailure(LoadFailureNoMemory);
-    if (!record->pixels || !description.bmBits) return 0;
+    if (description.bmBitsPixel != 24 || w < 1 || h < 1) return 0;
+    unsigned char* pixels = AllocateRgba(w, h, 0, failure);
+    if (!pixels) return 0;
+    if (!description.bmBits) {
+        free(pixels);
+        return 0;
+    }
     const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
     const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
     for (int64_t y = 0; y < h; ++y, source += rowBytes) {
-        unsigned char* out = record->pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
+        unsigned char* out = pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
         for (int64_t x = 0; x < w; ++x, out += 4) {
             out[0] = source[3 * x + 2];
             out[1] = source[3 * x + 1];
@@ -73,51 +76,40 @@ int BmpLoader::DibToImageRecord(ImageRecord* record)
             out[3] = 255;
         }
     }
-    record->width = (int32_t)w;
-    record->height = (int32_t)h;
-    record->byteSize = (uint32_t)(4 * w * h);
-    record->stride = (int32_t)(4 * w);
-    record->bitsPerPixel = 32;
+    AdoptPixels(record, pixels, (int32_t)w, (int32_t)h);
     return 1;
 }
 
 // The platform loader only says no: an exhausted allocator leaves ENOMEM,
 // and a sound header of a kind it does not read is an unsupported file.
-static void RecordDecodeFailure(const char* path)
+static int DecodeFailure(const char* path, Failure* failure)
 {
-    if (errno == ENOMEM) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return;
-    }
+    if (errno == ENOMEM) return Fail(failure, FailureNoMemory);
     unsigned char* bytes = nullptr;
     size_t size = 0;
-    if (ReadRegularFileStart(path, 54, &bytes, &size) == FileReadDone && BmpHeaderUnsupported(bytes, size))
-        SetLoadFailure(LoadFailureUnsupported);
+    Failure unread = {};
+    if (ReadRegularFileStart(path, 54, &bytes, &size, &unread) && BmpHeaderUnsupported(bytes, size))
+        Fail(failure, FailureUnsupported);
     free(bytes);
+    return 0;
 }
 
-int BmpLoader::Load(const char* path, ImageRecord* record)
+int BmpLoader::Load(const char* path, ImageRecord* record, Failure* failure)
 {
     if (!path || !record) return 0;
     if (record->pixels || record->bitmap) return 0;  // refused, and left as it is
     ReleaseImage(record);
     // The platform decodes the whole picture in one go, so the limit and the
     // file's kind are checked here first.
-    if (!CheckBmpFile(path)) return 0;
+    if (!CheckBmpFile(path, failure)) return 0;
     errno = 0;
     HANDLE decoded = LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_BITMAP, 0, 0,
                                 LR_LOADFROMFILE | LR_CREATEDIBSECTION);
     record->bitmap = static_cast<HBITMAP>(decoded);
-    if (!record->bitmap) {
-        RecordDecodeFailure(path);
-        return 0;
-    }
+    if (!record->bitmap) return DecodeFailure(path, failure);
     record->bitmap = ConvertTo24BitDib(record->bitmap);
-    if (!record->bitmap) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
-    if (!DibToImageRecord(record)) {
+    if (!record->bitmap) return Fail(failure, FailureNoMemory);
+    if (!DibToImageRecord(record, failure)) {
         ReleaseImage(record);
         return 0;
     }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "image/image_record.h"
+#include "platform/failure.h"
 
 struct BmpLoader {
-    static int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] static int Load(const char* path, ImageRecord* record, Failure* failure);
     // Takes ownership of bitmap: returns it if it is 24-bit already, else a
     // 24-bit copy of its picture (deleting it), or null.
-    static HBITMAP ConvertTo24BitDib(HBITMAP bitmap);
-    // Fills pixels and sizes of a record that holds a 24-bit bitmap and no pixels.
-    static int DibToImageRecord(ImageRecord* record);
+    [[nodiscard]] static HBITMAP ConvertTo24BitDib(HBITMAP bitmap);
+    // Fills pixels and sizes of a record that holds a 24-bit bitmap and no
+    // pixels; 0 otherwise (out of memory recorded in failure).
+    [[nodiscard]] static int DibToImageRecord(ImageRecord* record, Failure* failure);
 };

@@ -2,41 +2,31 @@
 // stored unchanged after the two headers.
 #include "image/bmp_writer.h"
 
+#include <errno.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "platform/atomic_file.h"
+#include "platform/byte_order.h"
 
 static const uint32_t kHeadersSize = 14 + 40;
 static const int32_t kPixelsPerMetre = 300;
-
-static void Put16(uint8_t* out, uint32_t value)
-{
-    out[0] = (uint8_t)value;
-    out[1] = (uint8_t)(value >> 8);
-}
-
-static void Put32(uint8_t* out, uint32_t value)
-{
-    Put16(out, value & 0xFFFF);
-    Put16(out + 2, value >> 16);
-}
 
 void FillBmpHeaders(uint8_t headers[54], int32_t width, int32_t height, uint32_t imageSize)
 {
     memset(headers, 0, 54);
     headers[0] = 'B';
     headers[1] = 'M';
-    Put32(headers + 2, kHeadersSize + imageSize);
-    Put32(headers + 10, kHeadersSize);
-    Put32(headers + 14, 40);
-    Put32(headers + 18, (uint32_t)width);
-    Put32(headers + 22, (uint32_t)height);
-    Put16(headers + 26, 1);
-    Put16(headers + 28, 24);
-    Put32(headers + 34, imageSize);
-    Put32(headers + 38, (uint32_t)kPixelsPerMetre);
-    Put32(headers + 42, (uint32_t)kPixelsPerMetre);
+    PutLittleEndian32(headers + 2, kHeadersSize + imageSize);
+    PutLittleEndian32(headers + 10, kHeadersSize);
+    PutLittleEndian32(headers + 14, 40);
+    PutLittleEndian32(headers + 18, (uint32_t)width);
+    PutLittleEndian32(headers + 22, (uint32_t)height);
+    PutLittleEndian16(headers + 26, 1);
+    PutLittleEndian16(headers + 28, 24);
+    PutLittleEndian32(headers + 34, imageSize);
+    PutLittleEndian32(headers + 38, (uint32_t)kPixelsPerMetre);
+    PutLittleEndian32(headers + 42, (uint32_t)kPixelsPerMetre);
 }
 
 // The file is laid out for 24 bits; any other bitmap, or one whose rows are
@@ -53,15 +43,15 @@ static int ImageSizeOf(const BITMAP* description, uint32_t* imageSize)
     return 1;
 }
 
-int WriteBmpFile(const char* path, HBITMAP bitmap)
+int WriteBmpFile(const char* path, HBITMAP bitmap, Failure* failure)
 {
-    if (!path || !*path || !bitmap) return 0;
     BITMAP description = {};
-    if (!GetObjectA(bitmap, sizeof description, &description) || !description.bmBits) return 0;
     uint32_t imageSize = 0;
-    if (!ImageSizeOf(&description, &imageSize)) return 0;
+    if (!path || !*path || !bitmap || !GetObjectA(bitmap, sizeof description, &description) ||
+        !description.bmBits || !ImageSizeOf(&description, &imageSize))
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     uint8_t headers[54];
     FillBmpHeaders(headers, description.bmWidth, description.bmHeight, imageSize);
     const FilePart parts[] = {{headers, sizeof headers}, {description.bmBits, imageSize}};
-    return WriteWholeFile(path, parts, 2);
+    return WriteWholeFile(path, parts, 2, failure);
 }

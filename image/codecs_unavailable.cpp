@@ -1,22 +1,27 @@
-// Stand-ins for builds without libspng and libjpeg-turbo: PNG and JPEG
-// faces fail as an unsupported format, and a PNG output is not written.
-#include "image/jpeg_loader.h"
-#include "image/load_failure.h"
-#include "image/png_loader.h"
+// Stand-ins for builds without libspng and libjpeg-turbo: the format table
+// has no PNG or JPEG row, so such faces fail as an unsupported format, and
+// a PNG output is not written, saying so (and leaving errno saying so to
+// callers that read it).
+#include <errno.h>
+
+#include "image/codec_formats.h"
 #include "image/png_writer.h"
 
-static int Unsupported(FileBuffer* buffer, ImageRecord* record)
+const ImageFormat* CodecFormats(int* count)
 {
-    ReleaseImage(record);
-    buffer->Reset();
-    SetLoadFailure(LoadFailureUnsupported);
-    return 0;
+    *count = 0;
+    return nullptr;
 }
 
-int PngLoader::Decode(ImageRecord* record) { return Unsupported(this, record); }
-int PngLoader::Load(const char*, ImageRecord* record) { return Unsupported(this, record); }
-int JpegLoader::Decode(ImageRecord* record) { return Unsupported(this, record); }
-int JpegLoader::Load(const char*, ImageRecord* record) { return Unsupported(this, record); }
+static int CannotWritePng(Failure* failure)
+{
+    errno = ENOSYS;
+    return FailWithSystemError(failure, FailureCodecUnavailable, ENOSYS);
+}
 
-int WritePngFile(const char*, const unsigned char*, int32_t, int32_t, uint32_t) { return 0; }
-int WritePngBitmap(const char*, HBITMAP) { return 0; }
+int WritePngFile(const char*, const unsigned char*, int32_t, int32_t, uint32_t, Failure* failure)
+{
+    return CannotWritePng(failure);
+}
+
+int WritePngBitmap(const char*, HBITMAP, Failure* failure) { return CannotWritePng(failure); }

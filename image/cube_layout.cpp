@@ -5,7 +5,6 @@
 
 #include <initializer_list>
 
-#include "image/load_failure.h"
 
 namespace {
 
@@ -74,19 +73,29 @@ CubeLayout CubeLayoutNamed(const char* name)
     return CubeLayoutNone;
 }
 
-int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6])
+// Why a picture of this size cannot be cut as layout.
+static int RefuseShape(const ImageRecord& picture, CubeLayout layout, Failure* failure)
+{
+    if (layout <= CubeLayoutNone || layout > VerticalStrip)
+        return FailWithSize(failure, FailureNoCubeLayout, picture.width, picture.height);
+    FailWithSize(failure, FailureNotThatLayout, picture.width, picture.height);
+    if (failure && failure->code == FailureNotThatLayout && !failure->what) failure->what = kShapes[layout].name;
+    return 0;
+}
+
+int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6], Failure* failure)
 {
     for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
-    if (!picture.pixels || !CubeLayoutFits(layout, picture.width, picture.height)) return 0;
+    if (!picture.pixels) return Fail(failure, FailureNoPixels);
+    if (!CubeLayoutFits(layout, picture.width, picture.height)) return RefuseShape(picture, layout, failure);
     const LayoutShape& shape = kShapes[layout];
     int side = picture.width / shape.columns;
     size_t faceBytes = (size_t)side * side * 4;
     for (int face = 0; face < 6; ++face) {
         unsigned char* pixels = static_cast<unsigned char*>(malloc(faceBytes));
         if (!pixels) {
-            SetLoadFailure(LoadFailureNoMemory);
             for (int f = 0; f < 6; ++f) ReleaseImage(&faces[f]);
-            return 0;
+            return Fail(failure, FailureNoMemory);
         }
         CopyCell(picture, side, shape.cells[face], pixels);
         AdoptPixels(&faces[face], pixels, side, side);

@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include "image/image_record.h"
+#include "platform/failure.h"
 
 enum CubeLayout {
     CubeLayoutNone,
@@ -26,15 +27,19 @@ enum CubeLayout {
 
 // The layout a picture of this size has, by its aspect ratio (square faces,
 // whole pixels); CubeLayoutNone when it has none of the four.
-CubeLayout CubeLayoutOfSize(int32_t width, int32_t height);
+[[nodiscard]] CubeLayout CubeLayoutOfSize(int32_t width, int32_t height);
 // 1 when a picture of this size is laid out as layout.
-int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height);
+[[nodiscard]] int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height);
 // "hcross", "vcross", "hstrip", "vstrip" and back; CubeLayoutNone for any
 // other name.
-const char* CubeLayoutName(CubeLayout layout);
-CubeLayout CubeLayoutNamed(const char* name);
+[[nodiscard]] const char* CubeLayoutName(CubeLayout layout);
+[[nodiscard]] CubeLayout CubeLayoutNamed(const char* name);
 
 // Cuts the picture into faces (CubeFace order), each a record of its own.
-// 1 on success; 0 with every face released when the size does not fit the
-// layout or memory runs out (recorded as the load failure).
-int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6]);
+// 1 on success; 0 with every face released and the cause in failure: no
+// pixels (FailureNoPixels), a size of no layout at all for CubeLayoutNone
+// (FailureNoCubeLayout) or not of the layout asked for (FailureNotThatLayout,
+// with the layout's name as what), both with the picture's size; or out of
+// memory.
+[[nodiscard]] int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6],
+                                  Failure* failure);

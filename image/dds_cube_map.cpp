@@ -8,7 +8,7 @@
 #include "image/dds_uncompressed.h"
 #include "image/dxt_blocks.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -22,13 +22,6 @@ enum : uint32_t {
 
 // Where each stored face goes, in the file's order +X, -X, +Y, -Y, +Z, -Z.
 const CubeFace kStoredFaces[6] = {Right, Left, Top, Bottom, Front, Back};
-
-uint32_t U32At(const unsigned char* b) { return (uint32_t)b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24; }
-
-void PutU32(unsigned char* b, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[i] = (unsigned char)(v >> (8 * i));
-}
 
 // Bytes of one mip level: whole blocks for DXT, whole rows of the bit count
 // (rows back to back, as the loader reads them) otherwise.
@@ -51,77 +44,58 @@ uint64_t FaceChainBytes(const DdsHeader& h, uint32_t levels)
     return total;
 }
 
-int Refuse(const char** reason, const char* text)
-{
-    *reason = text;
-    return 0;
-}
-
 // One face as a DDS file of its own (the header made to describe only its
 // top level), decoded by the loader as any DDS face is.
-int DecodeFace(const unsigned char* header, const unsigned char* top, uint32_t topBytes, ImageRecord* face)
+int DecodeFace(const unsigned char* header, const unsigned char* top, uint32_t topBytes, ImageRecord* face,
+               Failure* failure)
 {
     DdsLoader single;
     single.data = static_cast<unsigned char*>(malloc((size_t)kDdsHeaderBytes + topBytes));
-    if (!single.data) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!single.data) return Fail(failure, FailureNoMemory);
     single.size = kDdsHeaderBytes + topBytes;
     memcpy(single.data, header, kDdsHeaderBytes);
     memcpy(single.data + kDdsHeaderBytes, top, topBytes);
-    PutU32(single.data + 8, U32At(header + 8) | kDdsLinearSizeFlag);
-    PutU32(single.data + 20, topBytes);
-    return single.Decode(face) && face->pixels;
+    PutLittleEndian32(single.data + 8, LittleEndian32(header + 8) | kDdsLinearSizeFlag);
+    PutLittleEndian32(single.data + 20, topBytes);
+    if (single.Decode(face) && face->pixels) return 1;
+    return Fail(failure, single.failure.code != FailureNone ? single.failure.code : FailureDamaged);
 }
 
-int SplitFaces(const FileBuffer& file, const DdsHeader& h, ImageRecord faces[6], const char** reason)
+int SplitFaces(const FileBuffer& file, const DdsHeader& h, ImageRecord faces[6], Failure* failure)
 {
     const unsigned char* header = file.data;
-    if (!(U32At(header + kCaps2Offset) & kCubeMapFlag)) return Refuse(reason, "not a DDS cube map");
-    if ((U32At(header + kCaps2Offset) & kAllSixFaces) != kAllSixFaces)
-        return Refuse(reason, "the cube map lacks faces (all six are needed)");
+    if (!(LittleEndian32(header + kCaps2Offset) & kCubeMapFlag)) return Fail(failure, FailureNotCubeMap);
+    if ((LittleEndian32(header + kCaps2Offset) & kAllSixFaces) != kAllSixFaces) return Fail(failure, FailureCubeMapLacksFaces);
     // Six faces are one picture's worth of pixels, as a strip of them would be.
-    if (!ImageSizeAllowed((int64_t)h.width * 6, h.height)) return Refuse(reason, LoadFailureText(LastLoadFailure()));
-    if (h.fourCC == 0 && (h.bitCount == 0 || h.bitCount > 32)) {
-        SetLoadFailure(LoadFailureDamaged);
-        return Refuse(reason, LoadFailureText(LastLoadFailure()));
-    }
-    uint32_t levels = (h.flags & kMipCountFlag) ? U32At(header + kMipCountOffset) : 1;
+    if (!ImageSizeAllowed((int64_t)h.width * 6, h.height, failure)) return 0;
+    if (h.fourCC == 0 && (h.bitCount == 0 || h.bitCount > 32)) return Fail(failure, FailureDamaged);
+    uint32_t levels = (h.flags & kMipCountFlag) ? LittleEndian32(header + kMipCountOffset) : 1;
     uint64_t topBytes = LevelBytes(h, h.width, h.height);
     uint64_t chainBytes = FaceChainBytes(h, levels ? levels : 1);
     uint64_t available = file.size - kDdsHeaderBytes;
-    if (topBytes == 0 || chainBytes * 5 + topBytes > available) {
-        SetLoadFailure(LoadFailureDamaged);
-        return Refuse(reason, LoadFailureText(LastLoadFailure()));
-    }
+    if (topBytes == 0 || chainBytes * 5 + topBytes > available) return Fail(failure, FailureDamaged);
     for (int stored = 0; stored < 6; ++stored) {
         const unsigned char* top = file.data + kDdsHeaderBytes + chainBytes * stored;
-        if (!DecodeFace(header, top, (uint32_t)topBytes, &faces[kStoredFaces[stored]]))
-            return Refuse(reason, LoadFailureText(LastLoadFailure()));
+        if (!DecodeFace(header, top, (uint32_t)topBytes, &faces[kStoredFaces[stored]], failure)) return 0;
     }
     return 1;
 }
 
 }  // namespace
 
-int LoadDdsCubeMap(const char* path, ImageRecord faces[6], const char** reason)
+int LoadDdsCubeMap(const char* path, ImageRecord faces[6], Failure* failure)
 {
-    const char* why = "";
     for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
     FileBuffer file;
     DdsHeader h;
     int ok = 0;
-    if (!path || !file.ReadWholeFile(path)) {
-        SetLoadFailure(LoadFailureNotFound);
-        why = LoadFailureText(LastLoadFailure());
-    } else if (file.size < kDdsHeaderBytes || !ParseDdsHeader(file.data, &h)) {
-        why = "not a DDS cube map";
-    } else {
-        ok = SplitFaces(file, h, faces, &why);
-    }
+    if (!path || !file.ReadWholeFile(path))
+        Fail(failure, file.failure.code != FailureNone ? file.failure.code : FailureNotFound);
+    else if (file.size < kDdsHeaderBytes || !ParseDdsHeader(file.data, &h))
+        Fail(failure, FailureNotCubeMap);
+    else
+        ok = SplitFaces(file, h, faces, failure);
     if (!ok)
         for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
-    if (reason) *reason = why;
     return ok;
 }

@@ -6,9 +6,10 @@
 #pragma once
 
 #include "image/image_record.h"
+#include "platform/failure.h"
 
 // Fills faces (CubeFace order) with the top mip level of each face, decoded
 // by the DDS loader's own code. 1 on success. On failure 0, every face
-// released, and reason set to why: "not a DDS cube map", "the cube map lacks
-// faces", or the load failure's text.
-int LoadDdsCubeMap(const char* path, ImageRecord faces[6], const char** reason);
+// released, and the cause in failure: FailureNotCubeMap, FailureCubeMapLacksFaces,
+// or why the file or a face could not be read.
+[[nodiscard]] int LoadDdsCubeMap(const char* path, ImageRecord faces[6], Failure* failure);

@@ -26,4 +26,4 @@ struct DdsHeader {
 
 // Reads the fields from the 128 header bytes; 0 unless the magic is "DDS "
 // and the fourCC is 0, "DXT1", "DXT3" or "DXT5".
-int ParseDdsHeader(const unsigned char* bytes, DdsHeader* header);
+[[nodiscard]] int ParseDdsHeader(const unsigned char* bytes, DdsHeader* header);

@@ -3,11 +3,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/dds_header.h"
 #include "image/dds_uncompressed.h"
 #include "image/dxt_blocks.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -33,9 +33,11 @@ static int LocateImageData(DdsLoader* file, const DdsHeader& h, DdsImageData* ou
         out->data = out->dataSize ? file->ReadBytes(out->dataSize) : nullptr;
         return out->data != nullptr;
     }
-    uint64_t dataSize = (uint64_t)h.pitchOrLinearSize * h.height;
+    uint32_t dataSize = 0;
     uint64_t rowLength = (uint64_t)h.bitCount * h.width / 8;
-    if (dataSize == 0 || dataSize > UINT32_MAX || rowLength == 0 || rowLength > h.pitchOrLinearSize) return 0;
+    if (!CheckedProduct32(h.pitchOrLinearSize, h.height, &dataSize) || dataSize == 0 || rowLength == 0 ||
+        rowLength > h.pitchOrLinearSize)
+        return 0;
     // Rows lie back to back in the file; block data has no row slots, so a
     // pitch that disagrees with the row length leaves its layout unknown.
     if (h.fourCC != 0 && rowLength != h.pitchOrLinearSize) return 0;
@@ -78,22 +80,17 @@ static void FillOpaqueBlack(unsigned char* pixels, size_t texels)
 
 static int DecodeInto(DdsLoader* file, const DdsHeader& h, ImageRecord* record)
 {
-    // Within the limit, the byte size and the signed stride fit 32 bits.
-    uint64_t byteSize = (uint64_t)h.width * h.height * 4;
-    if (!ImageSizeAllowed(h.width, h.height)) return 0;
+    if (!ImageSizeAllowed(h.width, h.height, &file->failure)) return 0;
     DdsImageData d;
     if (!LocateImageData(file, h, &d)) return 0;
     if (!CheckDecodable(h, d)) {
-        if (h.fourCC == 0 && PickDdsLayout(h) == DdsLayoutNone) SetLoadFailure(LoadFailureUnsupported);
+        if (h.fourCC == 0 && PickDdsLayout(h) == DdsLayoutNone) Fail(&file->failure, FailureUnsupported);
         return 0;
     }
     // The pixel buffer is the decoders' scratch image, so one image-sized
     // buffer is touched instead of two.
-    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)byteSize));
-    if (!pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    unsigned char* pixels = AllocateRgba(h.width, h.height, 0, &file->failure);
+    if (!pixels) return 0;
     FillOpaqueBlack(pixels, (size_t)h.width * h.height);
     if (!DecodeImage(h, d, pixels)) {
         free(pixels);
@@ -108,15 +105,10 @@ int DdsLoader::Decode(ImageRecord* record)
     DdsHeader header;
     const unsigned char* bytes = ReadBytes(kDdsHeaderBytes);
     int ok = bytes && ParseDdsHeader(bytes, &header);
-    if (bytes && !ok && memcmp(bytes, "DDS ", 4) == 0) SetLoadFailure(LoadFailureUnsupported);
+    if (bytes && !ok && memcmp(bytes, "DDS ", 4) == 0) Fail(&failure, FailureUnsupported);
     ok = ok && DecodeInto(this, header, record);
     Reset();
     return ok;
 }
 
-int DdsLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int DdsLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

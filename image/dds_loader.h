@@ -7,7 +7,7 @@
 // into opaque RGBA pixels. 1 on success; 0 on every failure, with no pixel
 // buffer left in the record.
 struct DdsLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
+    [[nodiscard]] int Decode(ImageRecord* record);
 };

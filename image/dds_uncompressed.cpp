@@ -3,6 +3,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "platform/byte_order.h"
+
 uint32_t CountBits(uint32_t mask)
 {
     uint32_t count = 0;
@@ -50,7 +52,7 @@ uint32_t DdsPixelStep(const DdsHeader& header) { return header.bitCount / 8; }
 template <DdsLayout Layout>
 inline void DecodePixel(const unsigned char* p, unsigned char* texel)
 {
-    unsigned v = p[0] | (p[1] << 8);
+    unsigned v = LittleEndian16(p);
     unsigned char rgb[3];
     switch (Layout) {
     case DdsLayout8888:

@@ -2,8 +2,13 @@
 
 #include <stddef.h>
 
+#include "platform/byte_order.h"
+
 // Endpoints are widened by shifting alone (white is 248, 252, 248), and the
-// three-colour rule with its cyan fourth colour holds for every format.
+// three-colour rule (color0 <= color1) holds for every format, DXT3 and DXT5
+// too. Its fourth colour is opaque cyan, not the transparent black of the
+// format: odd, but kept so that every DDS face decodes to the bytes it
+// always has.
 void BuildBlockColors(uint16_t color0, uint16_t color1, BlockColors* colors)
 {
     const uint16_t ends[2] = {color0, color1};
@@ -63,8 +68,7 @@ static int DecodeBlocks(uint32_t width, uint32_t height, const unsigned char* da
         for (uint32_t bx = 0; bx < blocksX; ++bx, offset += blockBytes) {
             const unsigned char* block = data + offset;
             BlockColors colors;
-            BuildBlockColors((uint16_t)(block[0] | (block[1] << 8)), (uint16_t)(block[2] | (block[3] << 8)),
-                             &colors);
+            BuildBlockColors(LittleEndian16(block), LittleEndian16(block + 2), &colors);
             WriteBlockTexels(block, &colors, scratch, width, height, bx, by);
         }
     }

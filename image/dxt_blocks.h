@@ -14,13 +14,13 @@ void BuildBlockColors(uint16_t color0, uint16_t color1, BlockColors* colors);
 void WriteBlockTexels(const unsigned char* colorBlock, const BlockColors* colors, unsigned char* scratch,
                       uint32_t width, uint32_t height, uint32_t bx, uint32_t by);
 // Bytes of block data a width x height image needs: one block per started 4 x 4 tile.
-uint64_t DxtDataSize(uint32_t width, uint32_t height, uint32_t blockBytes);
+[[nodiscard]] uint64_t DxtDataSize(uint32_t width, uint32_t height, uint32_t blockBytes);
 
 // 1 when every block was decoded; 0 (nothing written) when a side is shorter
 // than 4 texels or dataSize is short of the blocks the image needs.
-int DecodeDxt1(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
-               unsigned char* scratch);
-int DecodeDxt3(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
-               unsigned char* scratch);
-int DecodeDxt5(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
-               unsigned char* scratch);
+[[nodiscard]] int DecodeDxt1(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
+                             unsigned char* scratch);
+[[nodiscard]] int DecodeDxt3(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
+                             unsigned char* scratch);
+[[nodiscard]] int DecodeDxt5(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
+                             unsigned char* scratch);

@@ -25,5 +25,5 @@ enum FaceSetResult {
 // is the text after name's last dot. A path that does not fit a 256-byte
 // field counts as missing, since it could be neither stored nor opened as
 // named. paths is written only when the result is FaceSetFound.
-int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path), char (*paths)[256],
-                char* missing, size_t missingSize);
+[[nodiscard]] int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path),
+                              char (*paths)[256], char* missing, size_t missingSize);

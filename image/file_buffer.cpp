@@ -3,10 +3,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "image/load_failure.h"
+#include "platform/byte_order.h"
 #include "platform/file_read.h"
 
-FileBuffer::FileBuffer() : data(nullptr), position(0), size(0) {}
+FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure() {}
 
 FileBuffer::~FileBuffer() { Reset(); }
 
@@ -22,17 +22,17 @@ int FileBuffer::ReadWholeFile(const char* path)
 {
     unsigned char* bytes = nullptr;
     uint32_t length = 0;
-    int result = ReadWholeFileBytes(path, &bytes, &length);
-    if (result == FileReadDone) {
+    Failure unread = {};
+    if (ReadWholeFileBytes(path, &bytes, &length, &unread)) {
         Reset();
         data = bytes;
         size = length;
         return 1;
     }
-    SetReadFailure(result);
+    Fail(&failure, unread.code);
     // A file that did not open leaves the buffer as it was; one that opened
     // and failed leaves it empty.
-    if (result != FileReadMissing) Reset();
+    if (unread.code != FailureNotFound) Reset();
     return 0;
 }
 
@@ -44,45 +44,24 @@ const unsigned char* FileBuffer::ReadBytes(uint32_t n)
     return bytes;
 }
 
-int FileBuffer::ReadU8(uint8_t* value)
+// One value of sizeof(Value) bytes at the position in the file's byte
+// order, by the ReadBytes rule: 0, position unchanged, when fewer are left.
+template <typename Value>
+static int ReadValue(FileBuffer* buffer, Value* value, Value (*decode)(const unsigned char*))
 {
-    const unsigned char* b = ReadBytes(1);
+    const unsigned char* b = buffer->ReadBytes(sizeof(Value));
     if (!b) return 0;
-    *value = b[0];
+    *value = decode(b);
     return 1;
 }
 
-int FileBuffer::ReadU16LE(uint16_t* value)
-{
-    const unsigned char* b = ReadBytes(2);
-    if (!b) return 0;
-    *value = (uint16_t)(b[0] | (b[1] << 8));
-    return 1;
-}
+static uint8_t Byte(const unsigned char* b) { return b[0]; }
 
-int FileBuffer::ReadU32LE(uint32_t* value)
-{
-    const unsigned char* b = ReadBytes(4);
-    if (!b) return 0;
-    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
-    return 1;
-}
-
-int FileBuffer::ReadU16BE(uint16_t* value)
-{
-    const unsigned char* b = ReadBytes(2);
-    if (!b) return 0;
-    *value = (uint16_t)((b[0] << 8) | b[1]);
-    return 1;
-}
-
-int FileBuffer::ReadU32BE(uint32_t* value)
-{
-    const unsigned char* b = ReadBytes(4);
-    if (!b) return 0;
-    *value = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | (uint32_t)b[3];
-    return 1;
-}
+int FileBuffer::ReadU8(uint8_t* value) { return ReadValue(this, value, Byte); }
+int FileBuffer::ReadU16LE(uint16_t* value) { return ReadValue(this, value, LittleEndian16); }
+int FileBuffer::ReadU32LE(uint32_t* value) { return ReadValue(this, value, LittleEndian32); }
+int FileBuffer::ReadU16BE(uint16_t* value) { return ReadValue(this, value, BigEndian16); }
+int FileBuffer::ReadU32BE(uint32_t* value) { return ReadValue(this, value, BigEndian32); }
 
 int FileNameFromPath(char* name, const char* path)
 {

@@ -4,10 +4,16 @@
 
 #include <stdint.h>
 
+#include "image/image_record.h"
+#include "platform/failure.h"
+
 struct FileBuffer {
     unsigned char* data;
     uint32_t position;
     uint32_t size;
+    // Why the load on this buffer failed: the first cause its read or its
+    // decoding recorded (FailureNone while none has).
+    Failure failure;
 
     FileBuffer();
     ~FileBuffer();
@@ -15,18 +21,43 @@ struct FileBuffer {
     FileBuffer& operator=(const FileBuffer&) = delete;
 
     void Reset();
-    int ReadWholeFile(const char* path);
+    [[nodiscard]] int ReadWholeFile(const char* path);
     // Yields the n bytes at the position and advances past them, or null
     // (position unchanged) when fewer than n bytes are left.
-    const unsigned char* ReadBytes(uint32_t n);
+    [[nodiscard]] const unsigned char* ReadBytes(uint32_t n);
     // Bytes from the position to the end; 0 once the position is past it.
     uint32_t BytesLeft() const { return position < size ? size - position : 0; }
-    int ReadU8(uint8_t* value);
-    int ReadU16LE(uint16_t* value);
-    int ReadU32LE(uint32_t* value);
-    int ReadU16BE(uint16_t* value);
-    int ReadU32BE(uint32_t* value);
+    [[nodiscard]] int ReadU8(uint8_t* value);
+    [[nodiscard]] int ReadU16LE(uint16_t* value);
+    [[nodiscard]] int ReadU32LE(uint32_t* value);
+    [[nodiscard]] int ReadU16BE(uint16_t* value);
+    [[nodiscard]] int ReadU32BE(uint32_t* value);
 };
 
+// The frame of every loader's Load: the record released, the file read
+// whole into the loader's buffer, decoded by its Decode, and its bytes freed
+// whatever the result; on failure the record holds no pixels.
+template <typename Loader>
+int LoadThroughBuffer(Loader* loader, const char* path, ImageRecord* record)
+{
+    if (!record) return 0;
+    ReleaseImage(record);
+    if (!path || !loader->ReadWholeFile(path)) return 0;
+    int ok = loader->Decode(record);
+    loader->Reset();
+    if (!ok) ReleaseImage(record);
+    return ok ? 1 : 0;
+}
+
+// One load by a loader built on the buffer, made as a local so that its
+// destructor frees whatever bytes the load left; its cause is handed on.
+template <typename Loader>
+int LoadWithLoader(const char* path, ImageRecord* record, Failure* failure)
+{
+    Loader loader;
+    if (loader.Load(path, record)) return 1;
+    return Fail(failure, loader.failure.code);
+}
+
 // Writes the last piece of path, split at "\" and "/", into name (256 bytes).
-int FileNameFromPath(char* name, const char* path);
+[[nodiscard]] int FileNameFromPath(char* name, const char* path);

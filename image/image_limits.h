@@ -6,14 +6,16 @@
 
 #include <stdint.h>
 
+#include "platform/failure.h"
+
 enum ImageLimit : int64_t {
     MaxImageSide = 65535,
     MaxImagePixels = 16384LL * 16384LL,  // 1 GiB of RGBA
 };
 
-// 1 when width x height is a loadable image; 0 otherwise, with the cause
-// recorded (too large, or damaged for a side below 1).
-int ImageSizeAllowed(int64_t width, int64_t height);
+// 1 when width x height is a loadable image; 0 otherwise, with the cause in
+// failure (too large, or damaged for a side below 1).
+[[nodiscard]] int ImageSizeAllowed(int64_t width, int64_t height, Failure* failure);
 
 // Lowers the pixel limit for the rest of the process (never raises it): the
 // fuzz targets run every header through the same check with a limit their

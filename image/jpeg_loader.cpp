@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <turbojpeg.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -12,12 +12,6 @@ namespace {
 // fails the load like an error: a face is used whole or not at all. The
 // scan limit refuses progressive files made of endless tiny scans.
 const int kDecodeFlags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-
-int Damaged(void)
-{
-    SetLoadFailure(LoadFailureDamaged);
-    return 0;
-}
 
 // CMYK JPEGs store their samples inverted (the Adobe convention, which
 // Photoshop and libjpeg itself follow), so each colour is the product of
@@ -32,24 +26,20 @@ void CmykToOpaqueRgb(unsigned char* pixels, size_t texels)
     }
 }
 
-int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, ImageRecord* record)
+int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
 {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
-        return Damaged();
-    if (!ImageSizeAllowed(width, height)) return 0;
-    size_t byteSize = (size_t)width * (size_t)height * 4;
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+        return Fail(failure, FailureDamaged);
+    if (!ImageSizeAllowed(width, height, failure)) return 0;
+    unsigned char* pixels = AllocateRgba(width, height, 0, failure);
+    if (!pixels) return 0;
     // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.
     int cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
     if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA,
                       kDecodeFlags) != 0) {
         free(pixels);
-        return Damaged();
+        return Fail(failure, FailureDamaged);
     }
     if (cmyk) CmykToOpaqueRgb(pixels, (size_t)width * height);
     AdoptPixels(record, pixels, width, height);
@@ -62,18 +52,13 @@ int JpegLoader::Decode(ImageRecord* record)
 {
     int ok = 0;
     if (tjhandle decoder = tjInitDecompress()) {
-        ok = DecodeWith(decoder, data, size, record);
+        ok = DecodeWith(decoder, data, size, record, &failure);
         tjDestroy(decoder);
     } else {
-        SetLoadFailure(LoadFailureNoMemory);
+        Fail(&failure, FailureNoMemory);
     }
     Reset();
     return ok;
 }
 
-int JpegLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

@@ -1,74 +1,18 @@
 #include "image/load_image_file.h"
 
-#include <string.h>
+#include "image/format_table.h"
 
-#include "image/bmp_loader.h"
-#include "image/dds_loader.h"
-#include "image/file_buffer.h"
-#include "image/jpeg_loader.h"
-#include "image/load_failure.h"
-#include "image/pcx_loader.h"
-#include "image/png_loader.h"
-#include "image/pnm_loader.h"
-#include "image/psd_loader.h"
-#include "image/tga_loader.h"
-
-// ASCII-only, so the match never depends on the process's locale.
-static int SameTextIgnoringCase(const char* a, const char* b)
+int LoadImageFile(const char* path, ImageRecord* record, Failure* failure)
 {
-    for (;; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-        if (x != y) return 0;
-        if (!x) return 1;
-    }
-}
-
-template <typename Loader>
-static int LoadWith(const char* path, ImageRecord* record)
-{
-    Loader loader;  // its destructor frees whatever file bytes a load left
-    return loader.Load(path, record);
-}
-
-// The extension of the path's last piece (split at "\" and "/", trailing
-// separators ignored): what follows its last ".", or "" when it has none.
-// Read in place, so a path of any length is served.
-static void ExtensionOf(const char* path, char* extension, size_t capacity)
-{
-    const char* end = path + strlen(path);
-    while (end > path && (end[-1] == '/' || end[-1] == '\\')) --end;
-    const char* start = end;
-    while (start > path && start[-1] != '/' && start[-1] != '\\') --start;
-    const char* dot = nullptr;
-    for (const char* p = start; p < end; ++p)
-        if (*p == '.') dot = p;
-    extension[0] = 0;
-    if (!dot || (size_t)(end - dot - 1) >= capacity) return;
-    memcpy(extension, dot + 1, (size_t)(end - dot - 1));
-    extension[end - dot - 1] = 0;
-}
-
-int LoadImageFile(const char* path, ImageRecord* record)
-{
-    ClearLoadFailure();
-    if (!path || !path[0]) {
-        SetLoadFailure(LoadFailureNotFound);
-        return 0;
-    }
-    char extension[8];
-    ExtensionOf(path, extension, sizeof extension);
-    if (SameTextIgnoringCase(extension, "bmp")) return BmpLoader::Load(path, record);
-    if (SameTextIgnoringCase(extension, "pcx")) return LoadWith<PcxLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "tga")) return LoadWith<TgaLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "dds")) return LoadWith<DdsLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "psd")) return LoadWith<PsdLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "ppm") || SameTextIgnoringCase(extension, "pbm") ||
-        SameTextIgnoringCase(extension, "pgm"))
-        return LoadWith<PnmLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "png")) return LoadWith<PngLoader>(path, record);
-    if (SameTextIgnoringCase(extension, "jpg") || SameTextIgnoringCase(extension, "jpeg"))
-        return LoadWith<JpegLoader>(path, record);
-    SetLoadFailure(LoadFailureUnsupported);
-    return 0;
+    Failure cause = {};
+    int loaded = 0;
+    if (!path || !path[0])
+        Fail(&cause, FailureNotFound);
+    else if (const ImageFormat* format = ImageFormatOfPath(path))
+        loaded = format->load(path, record, &cause);
+    else
+        Fail(&cause, FailureUnsupported);
+    if (loaded) return 1;
+    // A loader that failed without naming a cause met bytes it could not use.
+    return Fail(failure, cause.code != FailureNone ? cause.code : FailureDamaged);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "image/image_record.h"
+#include "platform/failure.h"
 
-// Loads the file at path into record, choosing the loader by the extension:
-// everything after the last "." of the file name, compared without case, so
-// "sky.v2.tga" is a TGA file and "face.tga.bak" none. On failure the cause
-// is recorded (LastLoadFailure).
-int LoadImageFile(const char* path, ImageRecord* record);
+// Loads the file at path into record by the format table's row for its
+// extension (ImageFormatOfPath): "sky.v2.tga" is a TGA file, "face.tga.bak"
+// of no format. On failure 0, with the cause in failure (damaged when the
+// loader named none).
+[[nodiscard]] int LoadImageFile(const char* path, ImageRecord* record, Failure* failure);

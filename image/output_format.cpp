@@ -18,7 +18,7 @@ int IsPngPath(const char* path)
     return 1;
 }
 
-int WriteOutputFile(const char* path, HBITMAP bitmap)
+int WriteOutputFile(const char* path, HBITMAP bitmap, Failure* failure)
 {
-    return IsPngPath(path) ? WritePngBitmap(path, bitmap) : WriteBmpFile(path, bitmap);
+    return IsPngPath(path) ? WritePngBitmap(path, bitmap, failure) : WriteBmpFile(path, bitmap, failure);
 }

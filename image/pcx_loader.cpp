@@ -3,17 +3,28 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
+#include "platform/byte_order.h"
 
 namespace {
 
 enum { kHeaderSize = 128, kPaletteSize = 768, kPaletteMarker = 12, kPaletteTrailer = 1 + kPaletteSize };
 
-uint16_t U16At(const unsigned char* bytes, int offset)
-{
-    return (uint16_t)(bytes[offset] | (bytes[offset + 1] << 8));
-}
+struct PcxHeader {
+    uint8_t manufacturer;
+    uint8_t version;
+    uint8_t encoding;
+    uint8_t bitsPerSample;
+    uint16_t xmin;
+    uint16_t ymin;
+    uint16_t xmax;
+    uint16_t ymax;
+    uint8_t planeCount;
+    uint16_t bytesPerLine;
+    int32_t width;   // xmax - xmin + 1
+    int32_t height;  // ymax - ymin + 1
+};
 
 void ParseHeader(const unsigned char* b, PcxHeader* h)
 {
@@ -21,22 +32,23 @@ void ParseHeader(const unsigned char* b, PcxHeader* h)
     h->version = b[1];
     h->encoding = b[2];
     h->bitsPerSample = b[3];
-    h->xmin = U16At(b, 4);
-    h->ymin = U16At(b, 6);
-    h->xmax = U16At(b, 8);
-    h->ymax = U16At(b, 10);
+    h->xmin = LittleEndian16(b + 4);
+    h->ymin = LittleEndian16(b + 6);
+    h->xmax = LittleEndian16(b + 8);
+    h->ymax = LittleEndian16(b + 10);
     h->planeCount = b[65];
-    h->bytesPerLine = U16At(b, 66);
+    h->bytesPerLine = LittleEndian16(b + 66);
     h->width = (int32_t)h->xmax - h->xmin + 1;
     h->height = (int32_t)h->ymax - h->ymin + 1;
 }
 
 // Extents and line length the decoders can index safely: at least one pixel
-// each way, lines no shorter than a row, and buffer sizes that fit 32 bits.
-int SizesUsable(const PcxHeader& h)
+// each way, lines no shorter than a row, and the decoded bytes (every line
+// of every plane) a 32-bit count.
+int SizesUsable(const PcxHeader& h, uint32_t* decodedBytes, Failure* failure)
 {
-    if (!ImageSizeAllowed(h.width, h.height) || h.bytesPerLine < h.width) return 0;
-    return (uint64_t)h.planeCount * h.bytesPerLine * h.height <= UINT32_MAX;
+    if (!ImageSizeAllowed(h.width, h.height, failure) || h.bytesPerLine < h.width) return 0;
+    return CheckedProduct32(h.planeCount, h.bytesPerLine, (uint32_t)h.height, decodedBytes);
 }
 
 // Where decoded bytes go: planeCount lines of lineBytes a row, the first
@@ -91,56 +103,52 @@ int DecodeRuns(const unsigned char* stream, uint32_t count, PixelSink* sink)
 
 // Pixels a short stream never reaches hold what a zero-filled plane or
 // index buffer would give: black, or palette entry 0. Such a file still loads.
-int AllocatePixels(ImageRecord* record, const PcxHeader& h, const unsigned char* palette)
+unsigned char* AllocatePixels(const PcxHeader& h, const unsigned char* palette, Failure* failure)
 {
-    uint32_t byteSize = (uint32_t)h.width * 4 * (uint32_t)h.height;
-    record->pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!record->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    unsigned char* pixels = AllocateRgba(h.width, h.height, 0, failure);
+    if (!pixels) return nullptr;
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char* fill = palette ? palette : black;
-    for (uint32_t i = 0; i < byteSize; i += 4) {
-        memcpy(record->pixels + i, fill, 3);
-        record->pixels[i + 3] = 255;
+    for (size_t i = 0, end = (size_t)h.width * h.height * 4; i < end; i += 4) {
+        memcpy(pixels + i, fill, 3);
+        pixels[i + 3] = 255;
     }
-    record->width = h.width;
-    record->height = h.height;
-    record->stride = h.width * 4;
-    record->byteSize = byteSize;
-    record->bitsPerPixel = 32;
+    return pixels;
+}
+
+int DecodeInto(ImageRecord* record, const PcxHeader& h, uint32_t decodedBytes, const unsigned char* stream,
+               uint32_t count, const unsigned char* palette, Failure* failure)
+{
+    unsigned char* pixels = AllocatePixels(h, palette, failure);
+    if (!pixels) return 0;
+    PixelSink sink = {pixels, palette, (uint32_t)h.width, h.bytesPerLine, h.planeCount, 0, 0, decodedBytes};
+    if (!DecodeRuns(stream, count, &sink)) {
+        free(pixels);
+        return 0;
+    }
+    AdoptPixels(record, pixels, h.width, h.height);
     return 1;
 }
 
-int DecodeInto(ImageRecord* record, const PcxHeader& h, const unsigned char* stream, uint32_t count,
-               const unsigned char* palette)
+int DecodeRgbPlanes(PcxLoader* file, ImageRecord* record, const PcxHeader& h, uint32_t decodedBytes)
 {
-    if (!AllocatePixels(record, h, palette)) return 0;
-    PixelSink sink = {record->pixels, palette, (uint32_t)h.width, h.bytesPerLine, h.planeCount, 0, 0,
-                      (uint64_t)h.planeCount * h.bytesPerLine * (uint32_t)h.height};
-    return DecodeRuns(stream, count, &sink);
+    uint32_t count = file->size - kHeaderSize;
+    const unsigned char* stream = count ? file->ReadBytes(count) : nullptr;
+    return stream && DecodeInto(record, h, decodedBytes, stream, count, nullptr, &file->failure);
+}
+
+int DecodePalettedImage(PcxLoader* file, ImageRecord* record, const PcxHeader& h, uint32_t decodedBytes)
+{
+    if (file->size <= kHeaderSize + kPaletteTrailer) return 0;
+    uint32_t count = file->size - (kHeaderSize + kPaletteTrailer);
+    const unsigned char* stream = file->ReadBytes(count);
+    uint8_t marker = 0;
+    if (!stream || !file->ReadU8(&marker) || marker != kPaletteMarker) return 0;
+    const unsigned char* palette = file->ReadBytes(kPaletteSize);
+    return palette && DecodeInto(record, h, decodedBytes, stream, count, palette, &file->failure);
 }
 
 }  // namespace
-
-int PcxLoader::DecodeRgbPlanes(ImageRecord* record, const PcxHeader& h)
-{
-    uint32_t count = size - kHeaderSize;
-    const unsigned char* stream = count ? ReadBytes(count) : nullptr;
-    return stream && DecodeInto(record, h, stream, count, nullptr);
-}
-
-int PcxLoader::DecodePalettedImage(ImageRecord* record, const PcxHeader& h)
-{
-    if (size <= kHeaderSize + kPaletteTrailer) return 0;
-    uint32_t count = size - (kHeaderSize + kPaletteTrailer);
-    const unsigned char* stream = ReadBytes(count);
-    uint8_t marker = 0;
-    if (!stream || !ReadU8(&marker) || marker != kPaletteMarker) return 0;
-    const unsigned char* palette = ReadBytes(kPaletteSize);
-    return palette && DecodeInto(record, h, stream, count, palette);
-}
 
 int PcxLoader::Decode(ImageRecord* record)
 {
@@ -152,19 +160,15 @@ int PcxLoader::Decode(ImageRecord* record)
         ParseHeader(bytes, &h);
         int supported = h.manufacturer == 10 && h.version >= 5 && h.bitsPerSample == 8 &&
                         (h.planeCount == 1 || h.planeCount == 3);
-        if (!supported) SetLoadFailure(h.manufacturer == 10 ? LoadFailureUnsupported : LoadFailureDamaged);
-        if (supported && SizesUsable(h))
-            ok = h.planeCount == 1 ? DecodePalettedImage(record, h) : DecodeRgbPlanes(record, h);
+        if (!supported) Fail(&failure, h.manufacturer == 10 ? FailureUnsupported : FailureDamaged);
+        uint32_t decodedBytes = 0;
+        if (supported && SizesUsable(h, &decodedBytes, &failure))
+            ok = h.planeCount == 1 ? DecodePalettedImage(this, record, h, decodedBytes)
+                                   : DecodeRgbPlanes(this, record, h, decodedBytes);
         if (!ok) ReleaseImage(record);
     }
     Reset();
     return ok;
 }
 
-int PcxLoader::Load(const char* path, ImageRecord* record)
-{
-    if (!record) return 0;
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int PcxLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

@@ -3,30 +3,11 @@
 // and blue. Every pixel comes out opaque.
 #pragma once
 
-#include <stdint.h>
-
 #include "image/file_buffer.h"
 #include "image/image_record.h"
 
-struct PcxHeader {
-    uint8_t manufacturer;
-    uint8_t version;
-    uint8_t encoding;
-    uint8_t bitsPerSample;
-    uint16_t xmin;
-    uint16_t ymin;
-    uint16_t xmax;
-    uint16_t ymax;
-    uint8_t planeCount;
-    uint16_t bytesPerLine;
-    int32_t width;   // xmax - xmin + 1
-    int32_t height;  // ymax - ymin + 1
-};
-
 struct PcxLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
-    int DecodeRgbPlanes(ImageRecord* record, const PcxHeader& header);
-    int DecodePalettedImage(ImageRecord* record, const PcxHeader& header);
+    [[nodiscard]] int Decode(ImageRecord* record);
 };

@@ -3,8 +3,8 @@
 #include <spng.h>
 #include <stdlib.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -15,43 +15,37 @@ const size_t kMostChunkBytes = 16u << 20;
 const size_t kMostKeptChunkBytes = 32u << 20;
 const int kMostChunks = 4096;
 
-LoadFailure FailureOf(int error)
+FailureCode FailureOf(int error)
 {
     switch (error) {
-    case SPNG_EMEM: return LoadFailureNoMemory;
+    case SPNG_EMEM: return FailureNoMemory;
     case SPNG_EUSER_WIDTH:
-    case SPNG_EUSER_HEIGHT: return LoadFailureTooLarge;
-    default: return LoadFailureDamaged;
+    case SPNG_EUSER_HEIGHT: return FailureTooLarge;
+    default: return FailureDamaged;
     }
-}
-
-int Fail(int error)
-{
-    SetLoadFailure(FailureOf(error));
-    return 0;
 }
 
 // The header is read and the size checked before the image-sized buffer is
 // taken; the library then decodes into it.
-int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record)
+int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
 {
     spng_set_image_limits(ctx, (uint32_t)MaxImageSide, (uint32_t)MaxImageSide);
     spng_set_chunk_limits(ctx, kMostChunkBytes, kMostKeptChunkBytes);
     spng_set_option(ctx, SPNG_CHUNK_COUNT_LIMIT, kMostChunks);
-    if (int error = spng_set_png_buffer(ctx, data, size)) return Fail(error);
+    if (int error = spng_set_png_buffer(ctx, data, size)) return Fail(failure, FailureOf(error));
     struct spng_ihdr ihdr;
-    if (int error = spng_get_ihdr(ctx, &ihdr)) return Fail(error);
-    if (!ImageSizeAllowed(ihdr.width, ihdr.height)) return 0;
+    if (int error = spng_get_ihdr(ctx, &ihdr)) return Fail(failure, FailureOf(error));
+    if (!ImageSizeAllowed(ihdr.width, ihdr.height, failure)) return 0;
     size_t byteSize = 0;
-    if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(error);
-    if (byteSize != (size_t)ihdr.width * ihdr.height * 4 || byteSize > UINT32_MAX) return Fail(SPNG_EOVERFLOW);
-    unsigned char* pixels = static_cast<unsigned char*>(malloc(byteSize));
-    if (!pixels) return Fail(SPNG_EMEM);
+    if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(failure, FailureOf(error));
+    if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
+    unsigned char* pixels = AllocateRgba(ihdr.width, ihdr.height, 0, failure);
+    if (!pixels) return 0;
     // Without the transparency flag the colour is the stored one; the alpha
     // the library fills in is then overwritten, since faces are opaque.
     if (int error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0)) {
         free(pixels);
-        return Fail(error);
+        return Fail(failure, FailureOf(error));
     }
     for (size_t i = 3; i < byteSize; i += 4) pixels[i] = 255;
     AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
@@ -64,18 +58,13 @@ int PngLoader::Decode(ImageRecord* record)
 {
     int ok = 0;
     if (spng_ctx* ctx = spng_ctx_new(0)) {
-        ok = DecodeWith(ctx, data, size, record);
+        ok = DecodeWith(ctx, data, size, record, &failure);
         spng_ctx_free(ctx);
     } else {
-        SetLoadFailure(LoadFailureNoMemory);
+        Fail(&failure, FailureNoMemory);
     }
     Reset();
     return ok;
 }
 
-int PngLoader::Load(const char* path, ImageRecord* record)
-{
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int PngLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

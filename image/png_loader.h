@@ -8,7 +8,7 @@
 #include "image/image_record.h"
 
 struct PngLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
+    [[nodiscard]] int Decode(ImageRecord* record);
 };

@@ -41,39 +41,41 @@ static int EncodeRows(spng_ctx* ctx, const unsigned char* bottomUpBgr, int32_t w
 }
 
 int WritePngFile(const char* path, const unsigned char* bottomUpBgr, int32_t width, int32_t height,
-                 uint32_t rowBytes)
+                 uint32_t rowBytes, Failure* failure)
 {
-    if (!path || !*path || !bottomUpBgr || width <= 0 || height <= 0) return 0;
-    if ((uint64_t)rowBytes < (uint64_t)width * 3) return 0;
+    if (!path || !*path || !bottomUpBgr || width <= 0 || height <= 0 || (uint64_t)rowBytes < (uint64_t)width * 3)
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     unsigned char* row = static_cast<unsigned char*>(malloc((size_t)width * 3));
-    int written = 0;
+    int written = 0, encoded = 0;
     // The arguments were checked above, so an encoding that fails found no memory.
-    int cause = ENOMEM;
     if (ctx && row && EncodeRows(ctx, bottomUpBgr, width, height, rowBytes, row)) {
         size_t size = 0;
         int error = 0;
-        void* encoded = spng_get_png_buffer(ctx, &size, &error);
-        if (encoded && !error) {
-            const FilePart part = {encoded, size};
-            written = WriteWholeFile(path, &part, 1);
-            cause = errno;
+        void* file = spng_get_png_buffer(ctx, &size, &error);
+        if (file && !error) {
+            const FilePart part = {file, size};
+            encoded = 1;
+            written = WriteWholeFile(path, &part, 1, failure);
         }
-        free(encoded);
+        free(file);
     }
     free(row);
     if (ctx) spng_ctx_free(ctx);
-    if (!written) errno = cause;
+    if (!encoded) {
+        errno = ENOMEM;
+        return FailWithSystemError(failure, FailureWrite, ENOMEM);
+    }
     return written;
 }
 
-int WritePngBitmap(const char* path, HBITMAP bitmap)
+int WritePngBitmap(const char* path, HBITMAP bitmap, Failure* failure)
 {
-    if (!bitmap) return 0;
     BITMAP description = {};
-    if (!GetObjectA(bitmap, sizeof description, &description) || !description.bmBits) return 0;
-    if (description.bmBitsPixel != 24 || description.bmWidth <= 0 || description.bmHeight <= 0) return 0;
-    if ((uint64_t)description.bmWidthBytes < (uint64_t)description.bmWidth * 3) return 0;
+    if (!bitmap || !GetObjectA(bitmap, sizeof description, &description) || !description.bmBits ||
+        description.bmBitsPixel != 24 || description.bmWidth <= 0 || description.bmHeight <= 0 ||
+        (uint64_t)description.bmWidthBytes < (uint64_t)description.bmWidth * 3)
+        return FailWithSystemError(failure, FailureWrite, EINVAL);
     return WritePngFile(path, static_cast<const unsigned char*>(description.bmBits), description.bmWidth,
-                        description.bmHeight, (uint32_t)description.bmWidthBytes);
+                        description.bmHeight, (uint32_t)description.bmWidthBytes, failure);
 }

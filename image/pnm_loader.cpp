@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -72,16 +72,7 @@ PnmLoader::PnmLoader() : kind(0), width(0), height(0), sampleCount(0), samples(n
 
 PnmLoader::~PnmLoader() { ReleaseSamples(); }
 
-int PnmLoader::Load(const char* path, ImageRecord* image)
-{
-    ReleaseImage(image);
-    if (!path) return 0;
-    ReleaseSamples();
-    if (!ReadWholeFile(path)) return 0;
-    int result = Decode(image);
-    Reset();
-    return result ? 1 : 0;
-}
+int PnmLoader::Load(const char* path, ImageRecord* image) { return LoadThroughBuffer(this, path, image); }
 
 int PnmLoader::Decode(ImageRecord* image)
 {
@@ -145,14 +136,14 @@ int PnmLoader::ReadHeader(int hasMaxValue, int samplesPerPixel)
     int32_t w = 0, h = 0;
     if (!AsDimension(columns, &w) || !AsDimension(rows, &h)) {
         // Magnitudes stop at the ceiling, so either product is a fair test.
-        if (!columns.negative && !rows.negative) ImageSizeAllowed((int64_t)columns.magnitude, (int64_t)rows.magnitude);
+        // Only the cause is wanted here: the numbers fail either way.
+        if (!columns.negative && !rows.negative)
+            (void)ImageSizeAllowed((int64_t)columns.magnitude, (int64_t)rows.magnitude, &failure);
         return 0;
     }
-    // Within the limit, 4 bytes a pixel and the signed stride fit 32 bits.
-    if (!ImageSizeAllowed(w, h)) return 0;
+    if (!ImageSizeAllowed(w, h, &failure) || !CheckedProduct32(w, h, samplesPerPixel, &sampleCount)) return 0;
     width = w;
     height = h;
-    sampleCount = (uint32_t)w * (uint32_t)h * (uint32_t)samplesPerPixel;
     return 1;
 }
 
@@ -162,7 +153,7 @@ int AllocateSamples(PnmLoader* loader)
 {
     loader->ReleaseSamples();
     loader->samples = static_cast<unsigned char*>(calloc(loader->sampleCount, 1));
-    if (!loader->samples) SetLoadFailure(LoadFailureNoMemory);
+    if (!loader->samples) Fail(&loader->failure, FailureNoMemory);
     return loader->samples != nullptr;
 }
 
@@ -267,17 +258,10 @@ int PnmLoader::ConvertToImage(ImageRecord* image)
     if (!image || !samples || kind < 1 || kind > 6 || width < 1 || height < 1) return 0;
     uint64_t count = (uint64_t)width * (uint64_t)height;
     uint64_t needed = (kind == 3 || kind == 6) ? count * 3 : count;
-    if (count * 4 > UINT32_MAX || needed > sampleCount || (uint64_t)width * 4 > INT32_MAX) return 0;
-    image->width = width;
-    image->height = height;
-    image->bitsPerPixel = 32;
-    image->stride = width * 4;
-    image->byteSize = (uint32_t)count * 4;
-    image->pixels = static_cast<unsigned char*>(malloc(image->byteSize));
-    if (!image->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
-    FillPixels(kind, image->pixels, samples, (uint32_t)width, (uint32_t)height);
+    if (needed > sampleCount) return 0;
+    unsigned char* pixels = AllocateRgba(width, height, 0, &failure);
+    if (!pixels) return 0;
+    FillPixels(kind, pixels, samples, (uint32_t)width, (uint32_t)height);
+    AdoptPixels(image, pixels, width, height);
     return 1;
 }

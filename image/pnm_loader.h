@@ -21,8 +21,8 @@ struct PnmLoader : FileBuffer {
     PnmLoader(const PnmLoader&) = delete;
     PnmLoader& operator=(const PnmLoader&) = delete;
 
-    int Load(const char* path, ImageRecord* image);
-    int Decode(ImageRecord* image);
+    [[nodiscard]] int Load(const char* path, ImageRecord* image);
+    [[nodiscard]] int Decode(ImageRecord* image);
     int ReadPlainBitmap();
     int ReadPlainGreymap();
     int ReadPlainPixmap();

@@ -3,8 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 
 namespace {
 
@@ -47,13 +47,13 @@ void SkipBytes(FileBuffer* buffer, uint32_t count)
 
 // Every size the decoder and the record derive from the header must fit in
 // 32 bits: the pixel buffer (4 bytes a pixel, which bounds the plane size
-// too), all planes together, and the record's signed stride.
-int SizesFit(const PsdHeader& header)
+// too) and all planes together.
+int SizesFit(const PsdHeader& header, Failure* failure)
 {
-    if (!ImageSizeAllowed(header.columns, header.rows)) return 0;
-    uint64_t planeSize = (uint64_t)header.columns * header.rows;
-    return planeSize * 4 <= UINT32_MAX && planeSize * header.channels <= UINT32_MAX &&
-           (uint64_t)header.columns * 4 <= INT32_MAX;
+    uint32_t pixelBytes = 0, planeBytes = 0;
+    return ImageSizeAllowed(header.columns, header.rows, failure) &&
+           CheckedProduct32(header.columns, header.rows, 4, &pixelBytes) &&
+           CheckedProduct32(header.columns, header.rows, header.channels, &planeBytes);
 }
 
 // Walks the colour-mode data, the image resources and the layer section;
@@ -100,15 +100,7 @@ PsdLoader::PsdLoader()
 
 PsdLoader::~PsdLoader() { ReleasePlanes(); }
 
-int PsdLoader::Load(const char* path, ImageRecord* image)
-{
-    ReleaseImage(image);
-    if (!path) return 0;
-    if (!ReadWholeFile(path)) return 0;
-    int result = Decode(image);
-    Reset();
-    return result ? 1 : 0;
-}
+int PsdLoader::Load(const char* path, ImageRecord* image) { return LoadThroughBuffer(this, path, image); }
 
 int PsdLoader::Decode(ImageRecord* image)
 {
@@ -118,10 +110,10 @@ int PsdLoader::Decode(ImageRecord* image)
     if (header.version != 1 || header.channels == 0 || header.depth != 8) {
         // Large documents (version 2) and other depths are real files we do not read.
         if (header.version == 2 || (header.version == 1 && header.channels && header.depth != 8))
-            SetLoadFailure(LoadFailureUnsupported);
+            Fail(&failure, FailureUnsupported);
         return 0;
     }
-    if (!SizesFit(header)) return 0;
+    if (!SizesFit(header, &failure)) return 0;
     uint32_t tableAt = 0;
     if (!SkipSections(this, header.mode, &tableAt)) return 0;
     uint16_t compression = 0;
@@ -152,16 +144,13 @@ int PsdLoader::AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, 
     ReleasePlanes();
     if (channels <= 0) return 0;
     planes = static_cast<unsigned char**>(calloc((size_t)channels, sizeof *planes));
-    if (!planes) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    if (!planes) return Fail(&failure, FailureNoMemory);
     colorMode = mode;
     channelCount = channels;
-    uint64_t bytes = (uint64_t)columns * (uint32_t)(bits / 8) * rows;
-    if (bytes == 0 || bytes > UINT32_MAX) return 0;
+    uint32_t bytes = 0;
+    if (!CheckedProduct32(columns, (uint32_t)(bits / 8), rows, &bytes) || bytes == 0) return 0;
     width = columns;
-    planeSize = (uint32_t)bytes;
+    planeSize = bytes;
     height = rows;
     depth = bits;
     return 1;
@@ -172,10 +161,7 @@ int PsdLoader::AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint
     if (!AllocatePlaneTable(mode, bits, columns, rows, channels)) return 0;
     for (int32_t c = 0; c < channels; ++c) {
         planes[c] = static_cast<unsigned char*>(calloc(planeSize, 1));
-        if (!planes[c]) {
-            SetLoadFailure(LoadFailureNoMemory);
-            return 0;
-        }
+        if (!planes[c]) return Fail(&failure, FailureNoMemory);
     }
     return 1;
 }
@@ -319,8 +305,11 @@ void FillRgb(unsigned char* pixels, unsigned char* const* planes, int32_t channe
     }
 }
 
-// Every other colour mode is shown as the plain mean of its channels; the
-// reciprocal is single precision, the product is not, and it truncates.
+// Every other colour mode (CMYK, Lab, multichannel, duotone) is shown as
+// the plain mean of its channels, with no colour conversion: the reciprocal
+// is single precision, the product is not, and it truncates. Odd as it is,
+// it is kept to the bit, so that such documents give the same faces they
+// always gave.
 void FillAverage(unsigned char* pixels, unsigned char* const* planes, int32_t channels, uint32_t count)
 {
     float scale = 1.0f / (float)channels;
@@ -338,24 +327,17 @@ int PsdLoader::ConvertToImage(ImageRecord* image)
 {
     if (!image || !planes) return 0;
     uint64_t count = (uint64_t)width * height;
-    if (count * 4 > UINT32_MAX || (uint64_t)width * 4 > INT32_MAX || count > planeSize) return 0;
-    image->width = (int32_t)width;
-    image->height = (int32_t)height;
-    image->bitsPerPixel = 32;
-    image->stride = image->width * 4;
-    image->byteSize = (uint32_t)count * 4;
+    if (count > planeSize) return 0;
     // An RGB document with fewer than three channels leaves components
     // unwritten; they are cleared rather than left as stale heap bytes.
     int partial = colorMode == 3 && channelCount < 3;
-    image->pixels = static_cast<unsigned char*>(partial ? calloc(image->byteSize, 1) : malloc(image->byteSize));
-    if (!image->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
-        return 0;
-    }
+    unsigned char* pixels = AllocateRgba(width, height, partial, &failure);
+    if (!pixels) return 0;
     uint32_t n = (uint32_t)count;
-    if (colorMode == 1) FillGrey(image->pixels, planes[0], n);
-    else if (colorMode == 2) FillIndexed(image->pixels, planes[0], palette, n);
-    else if (colorMode == 3) FillRgb(image->pixels, planes, channelCount, n);
-    else FillAverage(image->pixels, planes, channelCount, n);
+    if (colorMode == 1) FillGrey(pixels, planes[0], n);
+    else if (colorMode == 2) FillIndexed(pixels, planes[0], palette, n);
+    else if (colorMode == 3) FillRgb(pixels, planes, channelCount, n);
+    else FillAverage(pixels, planes, channelCount, n);
+    AdoptPixels(image, pixels, (int32_t)width, (int32_t)height);
     return 1;
 }

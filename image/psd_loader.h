@@ -23,8 +23,8 @@ struct PsdLoader : FileBuffer {
     PsdLoader(const PsdLoader&) = delete;
     PsdLoader& operator=(const PsdLoader&) = delete;
 
-    int Load(const char* path, ImageRecord* image);
-    int Decode(ImageRecord* image);
+    [[nodiscard]] int Load(const char* path, ImageRecord* image);
+    [[nodiscard]] int Decode(ImageRecord* image);
     int AllocatePlaneTable(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels);
     int AllocatePlanes(int32_t mode, int32_t bits, uint32_t columns, uint32_t rows, int32_t channels);
     int ReadRawPlanes(uint32_t columns, uint32_t rows, int32_t channels);

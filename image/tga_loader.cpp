@@ -3,8 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/checked_size.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -61,34 +62,23 @@ int DataCanFill(const FileBuffer& file, const TgaHeader& h, uint64_t pixelCount)
     return pixelCount <= available / (1 + bytesPerPixel) * 128;
 }
 
-// The table of pixel encodings; b holds Depth / 8 bytes. The depth is a
-// template argument so that each decoding loop is built for one depth.
-template <int Depth>
-inline void ConvertPixel(const unsigned char* b, uint8_t* rgba)
-{
-    if (Depth == 16) {
-        // A plain shift, no bit replication: full intensity is 248. Bit 15 is ignored.
-        uint32_t v = (uint32_t)b[0] | ((uint32_t)b[1] << 8);
-        rgba[0] = (uint8_t)(((v >> 10) & 31) << 3);
-        rgba[1] = (uint8_t)(((v >> 5) & 31) << 3);
-        rgba[2] = (uint8_t)((v & 31) << 3);
-        rgba[3] = 255;
-        return;
-    }
-    rgba[0] = b[2];
-    rgba[1] = b[1];
-    rgba[2] = b[0];
-    rgba[3] = Depth == 32 ? b[3] : 255;
-}
-
-// The pixel at b as the record keeps it: R, G, B and 255 (the file's alpha is
-// read but never kept).
+// The pixel at b (Depth / 8 bytes) as the record keeps it: R, G, B and 255.
+// The depth is a template argument so that each decoding loop is built for
+// one depth.
 template <int Depth>
 inline void StoreOpaque(const unsigned char* b, unsigned char* out)
 {
-    uint8_t rgba[4];
-    ConvertPixel<Depth>(b, rgba);
-    StoreOpaquePixel(out, rgba[0], rgba[1], rgba[2]);
+    if (Depth == 16) {
+        // A plain shift, no bit replication: full intensity is 248, not 255, and
+        // bit 15 (attribute or alpha) is ignored: exactly the colours Lumivex has
+        // always shown for such files.
+        uint32_t v = LittleEndian16(b);
+        StoreOpaquePixel(out, (uint8_t)(((v >> 10) & 31) << 3), (uint8_t)(((v >> 5) & 31) << 3),
+                         (uint8_t)((v & 31) << 3));
+        return;
+    }
+    // A 32-bit file's alpha byte is skipped: faces are opaque.
+    StoreOpaquePixel(out, b[2], b[1], b[0]);
 }
 
 // Where the pixels go as the file's rows arrive: bottom-up files are turned
@@ -170,10 +160,14 @@ int DecodeRle(TgaLoader* file, RowCursor* to)
     return 1;
 }
 
-int DecodePixels(TgaLoader* file, const TgaHeader& h, ImageRecord* record)
+int DecodePixels(TgaLoader* file, const TgaHeader& h, unsigned char* pixels)
 {
     const int raw = h.imageType == kTypeRaw;
-    RowCursor to(record->pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
+    // Of the descriptor only bit 5 (top row first) counts. The alpha depth
+    // (bits 0 to 3) and bit 4 (right to left) are ignored, as they always
+    // were, so that every TGA face keeps the bytes it has always loaded as: a
+    // right-to-left file comes out as stored, not mirrored.
+    RowCursor to(pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
     switch (h.depth) {
     case 16: return raw ? DecodeRaw<16>(file, &to) : DecodeRle<16>(file, &to);
     case 24: return raw ? DecodeRaw<24>(file, &to) : DecodeRle<24>(file, &to);
@@ -186,44 +180,28 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
 {
     TgaHeader h;
     if (!ReadHeader(file, &h)) return 0;
-    if (!HeaderSupported(h)) {
-        SetLoadFailure(IsTgaImageType(h.imageType) ? LoadFailureUnsupported : LoadFailureDamaged);
-        return 0;
-    }
+    if (!HeaderSupported(h))
+        return Fail(&file->failure, IsTgaImageType(h.imageType) ? FailureUnsupported : FailureDamaged);
     file->position = kTgaHeaderSize + (uint32_t)h.idLength;
     uint64_t pixelCount = (uint64_t)h.width * h.height;
-    if (pixelCount && !ImageSizeAllowed(h.width, h.height)) return 0;
+    if (pixelCount && !ImageSizeAllowed(h.width, h.height, &file->failure)) return 0;
     if (!DataCanFill(*file, h, pixelCount)) return 0;
-    record->width = h.width;
-    record->height = h.height;
-    record->stride = (int32_t)h.width * 4;
-    record->byteSize = (uint32_t)(pixelCount * 4);
-    record->bitsPerPixel = 32;
     // An empty image reads no pixel and keeps no buffer; the caller checks for pixels.
-    if (record->byteSize == 0) return 1;
-    record->pixels = static_cast<unsigned char*>(malloc(record->byteSize));
-    if (!record->pixels) {
-        SetLoadFailure(LoadFailureNoMemory);
+    if (pixelCount == 0) {
+        AdoptPixels(record, nullptr, h.width, h.height);
+        return 1;
+    }
+    unsigned char* pixels = AllocateRgba(h.width, h.height, 0, &file->failure);
+    if (!pixels) return 0;
+    if (!DecodePixels(file, h, pixels)) {
+        free(pixels);
         return 0;
     }
-    return DecodePixels(file, h, record);
+    AdoptPixels(record, pixels, h.width, h.height);
+    return 1;
 }
 
 }  // namespace
-
-int TgaLoader::ReadPixel(uint8_t depth, uint8_t* rgba)
-{
-    if (depth != 16 && depth != 24 && depth != 32) return 0;
-    const unsigned char* b = ReadBytes(depth / 8u);
-    if (!b) return 0;
-    if (depth == 16)
-        ConvertPixel<16>(b, rgba);
-    else if (depth == 24)
-        ConvertPixel<24>(b, rgba);
-    else
-        ConvertPixel<32>(b, rgba);
-    return 1;
-}
 
 int TgaLoader::Decode(ImageRecord* record)
 {
@@ -241,10 +219,4 @@ int TgaLoader::Decode(ImageRecord* record)
     return 1;
 }
 
-int TgaLoader::Load(const char* path, ImageRecord* record)
-{
-    if (!record) return 0;
-    ReleaseImage(record);
-    if (!path || !ReadWholeFile(path)) return 0;
-    return Decode(record);
-}
+int TgaLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }

@@ -2,15 +2,11 @@
 // or 32 bits, no colour map. Every pixel comes out opaque.
 #pragma once
 
-#include <stdint.h>
-
 #include "image/file_buffer.h"
 #include "image/image_record.h"
 
 struct TgaLoader : FileBuffer {
-    int Load(const char* path, ImageRecord* record);
+    [[nodiscard]] int Load(const char* path, ImageRecord* record);
     // Decodes the file bytes already held by the buffer and empties it.
-    int Decode(ImageRecord* record);
-    // One pixel of the given depth at the position, as R, G, B, A.
-    int ReadPixel(uint8_t depth, uint8_t* rgba);
+    [[nodiscard]] int Decode(ImageRecord* record);
 };

@@ -5,16 +5,11 @@
 
 #include <stdint.h>
 
-enum FileReadResult {
-    FileReadDone = 1,
-    FileReadMissing = 0,      // no such file, or it cannot be opened for reading
-    FileReadNotRegular = -1,  // a directory, a FIFO, a device
-    FileReadTooLarge = -2,    // 4 GiB or more
-    FileReadNoMemory = -3,
-    FileReadFailed = -4,      // an error while reading
-};
+#include "platform/failure.h"
 
-// On FileReadDone, *data holds the file's *size bytes in one allocation of at
-// least one byte, which the caller frees with free(). On any other result
-// nothing is allocated and *data is null.
-int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size);
+// 1 when *data holds the file's *size bytes in one allocation of at least one
+// byte, which the caller frees with free(). 0 otherwise, with nothing
+// allocated, *data null and the cause in failure: not found, not a regular
+// file, too large (4 GiB or more), out of memory, or damaged for a read that
+// failed or came up short part way.
+[[nodiscard]] int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, Failure* failure);

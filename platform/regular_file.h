@@ -8,10 +8,12 @@
 #include "platform/file_read.h"
 
 // The first `count` bytes of a regular file (all of a shorter one) in a
-// buffer the caller frees with free(); a FileReadResult. Opened non-blocking
-// and checked before anything is read or allocated.
-int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size);
+// buffer the caller frees with free(); 1 on success, else 0 with the cause
+// as ReadWholeFileBytes gives it. Opened non-blocking and checked before
+// anything is read or allocated.
+[[nodiscard]] int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size,
+                                       Failure* failure);
 
 // 1 when both paths name the same existing file (device and inode), by
 // whatever names, links or folders they reach it.
-int SameExistingFile(const char* a, const char* b);
+[[nodiscard]] int SameExistingFile(const char* a, const char* b);

@@ -49,14 +49,12 @@ int WriteSphereMapCpu(const char* path, const CpuRenderSettings& settings, const
     if (drawn) {
         // A PNG is encoded from the same rows; a BMP is the buffer as it stands.
         const FilePart part = {file, kHeadersSize + imageSize};
+        Failure unwritten = {};
         written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, settings.width, settings.height,
-                                                 (uint32_t)rowSize)
-                                  : WriteWholeFile(path, &part, 1);
-        // The writers leave errno saying why; memory is named as such, not as the disk's fault.
-        int cause = errno;
+                                                 (uint32_t)rowSize, &unwritten)
+                                  : WriteWholeFile(path, &part, 1, &unwritten);
         if (!written && message && messageSize)
-            snprintf(message, messageSize, "cannot write %s: %s", path,
-                     cause == ENOMEM ? "out of memory" : strerror(cause));
+            snprintf(message, messageSize, "cannot write %s: %s", path, FailureText(unwritten).text);
     }
     free(file);
     MarkStage(StageWriting);

@@ -57,14 +57,14 @@ static void PrepareFaces(void)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }
 
-int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize)
+int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize, Failure* failure)
 {
     if (message && messageSize) message[0] = 0;
     ReleaseFaceSet();
     memset(faceImages, 0, sizeof faceImages);
     for (int face = 0; face < 6; ++face) {
         const char* path = facePaths[faceSources[face].dialogIndex];
-        if (!LoadImageFile(path, &faceImages[face])) {
+        if (!LoadImageFile(path, &faceImages[face], failure)) {
             SetMessage(message, messageSize, faceSources[face].failure, path);
             return 0;
         }
@@ -101,8 +101,9 @@ int RenderToFile(const char* outputPath)
     HBITMAP bitmap = CaptureFrame();
     if (!bitmap) return 0;
     frameCaptured = 1;
-    int written = WriteOutputFile(outputPath, bitmap);
-    int cause = errno;
+    Failure unwritten = {};
+    int written = WriteOutputFile(outputPath, bitmap, &unwritten);
+    int cause = unwritten.systemError;
     DeleteObject(bitmap);
     MarkStage(StageWriting);
     errno = cause;

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "image/image_record.h"
+#include "platform/failure.h"
 
 extern ImageRecord faceImages[6];  // indexed by CubeFace
 extern uint32_t faceTextures[6];   // GL texture names, 0 for none
@@ -17,8 +18,9 @@ extern int32_t frameCaptured;
 // prepares them (mirrors, flips, transparent border). facePaths lists them
 // as the dialog does: Front, Back, Left, Right, Top, Bottom (DialogFace).
 // On failure returns 0 with the user's message (the first failing face with
-// its path, or the empty-record message) in message.
-int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize);
+// its path, or the empty-record message) in message and the failing load's
+// cause in failure.
+[[nodiscard]] int LoadFaceSet(const char* const facePaths[6], char* message, size_t messageSize, Failure* failure);
 
 // Releases the previous set and takes faces (CubeFace order, each with its
 // pixels, as LoadImageFile leaves them) as the new one, prepared as

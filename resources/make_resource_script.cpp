@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "resources/dialog_templates.h"
 #include "resources/resource_ids.h"
 
@@ -27,11 +28,6 @@ static int ReadFile(const char* path, Bytes* bytes)
     int ok = !ferror(file);
     fclose(file);
     return ok;
-}
-
-static uint32_t Le32(const Bytes& b, size_t at)
-{
-    return (uint32_t)b[at] | (uint32_t)b[at + 1] << 8 | (uint32_t)b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
 }
 
 static void Put16(Bytes* b, uint32_t v)
@@ -50,12 +46,12 @@ static void Put32(Bytes* b, uint32_t v)
 // then the mask), its pixel rows, and an all-clear AND mask (opaque).
 static int IconImage(const Bytes& bmp, Bytes* image, int* width, int* height, int* bits)
 {
-    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M' || Le32(bmp, 14) != 40) return 0;
-    int32_t w = (int32_t)Le32(bmp, 18), h = (int32_t)Le32(bmp, 22);
-    int depth = bmp[28] | bmp[29] << 8;
-    if (w <= 0 || w > 256 || h <= 0 || h > 256 || (depth != 24 && depth != 32) || Le32(bmp, 30) != 0) return 0;
+    if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M' || LittleEndian32(&bmp[14]) != 40) return 0;
+    int32_t w = (int32_t)LittleEndian32(&bmp[18]), h = (int32_t)LittleEndian32(&bmp[22]);
+    int depth = LittleEndian16(&bmp[28]);
+    if (w <= 0 || w > 256 || h <= 0 || h > 256 || (depth != 24 && depth != 32) || LittleEndian32(&bmp[30]) != 0) return 0;
     size_t rowSize = ((size_t)w * (size_t)depth / 8 + 3) & ~(size_t)3;
-    size_t offset = Le32(bmp, 10);
+    size_t offset = LittleEndian32(&bmp[10]);
     if (offset > bmp.size() || bmp.size() - offset < rowSize * (size_t)h) return 0;
     size_t maskRow = (((size_t)w + 31) / 32) * 4;
     Bytes header(bmp.begin() + 14, bmp.begin() + 54);

@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "platform/byte_order.h"
 #include "resources/dialog_templates.h"
 #include "resources/resource_table.h"
 
@@ -13,18 +14,11 @@ enum { MAX_RESOURCE_IMAGES = 32 };
 static ResourceImage images[MAX_RESOURCE_IMAGES];
 static ResourceSection section;
 
-static long ReadLe32(const unsigned char* p)
-{
-    unsigned long v = (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) |
-                      ((unsigned long)p[3] << 24);
-    return (long)(int32_t)v;
-}
-
 // Width from the BITMAPINFOHEADER; 0 for anything that is not a BMP file.
 static int BmpWidth(const unsigned char* bytes, size_t size)
 {
     if (size < 26 || bytes[0] != 'B' || bytes[1] != 'M') return 0;
-    long width = ReadLe32(bytes + 18);
+    long width = (int32_t)LittleEndian32(bytes + 18);
     return (width > 0 && width <= 65535) ? (int)width : 0;
 }
 

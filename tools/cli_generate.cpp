@@ -9,7 +9,6 @@
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
-#include "image/load_failure.h"
 #include "platform/gl_address_budget.h"
 #include "platform/path_separator.h"
 #include "platform/regular_file.h"
@@ -315,15 +314,15 @@ static int GenerateOnCpu(const GenerateArguments& args)
     return code;
 }
 
-// The six named faces; 0 with the message of the first that failed.
-static int LoadFaces(char* message, size_t messageSize)
+// The six named faces; 0 with the message and the cause of the first that failed.
+static int LoadFaces(char* message, size_t messageSize, Failure* failure)
 {
-    return LoadFaceSet(job.facePaths, message, messageSize);
+    return LoadFaceSet(job.facePaths, message, messageSize, failure);
 }
 
 // The face-set message names the face on its first line and gives the path
 // raw on the second; the path is shown escaped, with the cause after it.
-static void ReportFaceFailure(char* message)
+static void ReportFaceFailure(char* message, const Failure& failure)
 {
     size_t length = strlen(message);
     while (length && message[length - 1] == '\n') message[--length] = 0;
@@ -337,7 +336,7 @@ static void ReportFaceFailure(char* message)
     *pathLine = 0;
     fprintf(stderr, "lumivex-cli: %s\n", message);
     PutEscaped(stderr, pathLine + 1);
-    fprintf(stderr, ": %s\n", LoadFailureText(LastLoadFailure()));
+    fprintf(stderr, ": %s\n", FailureText(failure).text);
 }
 
 // An output that is one of the inputs (by any name) would destroy it.
@@ -385,14 +384,15 @@ static int GeneratePanorama(const GenerateArguments& args)
 static int Generate(const GenerateArguments& args)
 {
     char message[1024];
+    Failure unloaded = {};
     if (args.equirect) return GeneratePanorama(args);
     if (args.cubemap || args.cross) {
         ImageRecord faces[6] = {};
         if (!(args.cubemap ? LoadCubeMapFaces(args.cubemap, faces) : LoadLayoutFaces(args.cross, args.layout, faces)))
             return 1;
         AdoptFaceSet(faces);
-    } else if (!LoadFaces(message, sizeof message)) {
-        ReportFaceFailure(message);
+    } else if (!LoadFaces(message, sizeof message, &unloaded)) {
+        ReportFaceFailure(message, unloaded);
         ReleaseFaceSet();
         return 1;
     }

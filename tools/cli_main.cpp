@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         printf("lumivex-cli turns six cube-face images into a sphere map, without a display.\n\n");
         PrintUsage(stdout);
         printf("\ndecode    reads one face image and writes it as a PAM file (RGB_ALPHA, top row first)\n"
-               "generate  renders the sphere map of six faces into a 24-bit BMP file\n");
+               "generate  renders the sphere map of six faces into a 24-bit BMP or PNG file\n");
         return 0;
     }
     if (strcmp(command, "--version") == 0) {

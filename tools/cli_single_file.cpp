@@ -4,25 +4,23 @@
 
 #include "image/cube_layout.h"
 #include "image/dds_cube_map.h"
-#include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "render/equirect_environment.h"
 
 int LoadCubeMapFaces(const char* path, ImageRecord faces[6])
 {
-    ClearLoadFailure();
-    const char* reason = "";
-    if (LoadDdsCubeMap(path, faces, &reason)) return 1;
-    fprintf(stderr, "lumivex-cli: cannot load %s as a cube map: %s\n", path, reason);
+    Failure failure = {};
+    if (LoadDdsCubeMap(path, faces, &failure)) return 1;
+    fprintf(stderr, "lumivex-cli: cannot load %s as a cube map: %s\n", path, FailureText(failure).text);
     return 0;
 }
 
 static int LoadPicture(const char* path, ImageRecord* picture)
 {
-    ClearLoadFailure();
-    if (LoadImageFile(path, picture) && picture->pixels) return 1;
+    Failure failure = {};
+    if (LoadImageFile(path, picture, &failure) && picture->pixels) return 1;
     ReleaseImage(picture);
-    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, LoadFailureText(LastLoadFailure()));
+    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, FailureText(failure).text);
     return 0;
 }
 
@@ -32,6 +30,7 @@ int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[
     if (!LoadPicture(path, &picture)) return 0;
     CubeLayout layout = layoutName ? CubeLayoutNamed(layoutName) : CubeLayoutOfSize(picture.width, picture.height);
     int ok = 0;
+    Failure failure = {};
     if (layout == CubeLayoutNone)
         fprintf(stderr,
                 "lumivex-cli: %s is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of "
@@ -40,8 +39,8 @@ int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[
     else if (!CubeLayoutFits(layout, picture.width, picture.height))
         fprintf(stderr, "lumivex-cli: %s is %d x %d, which is not a %s layout of square faces\n", path,
                 (int)picture.width, (int)picture.height, CubeLayoutName(layout));
-    else if (!(ok = SplitCubeLayout(picture, layout, faces)))
-        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, LoadFailureText(LastLoadFailure()));
+    else if (!(ok = SplitCubeLayout(picture, layout, faces, &failure)))
+        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
     ReleaseImage(&picture);
     return ok;
 }

@@ -3,19 +3,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/byte_order.h"
 #include "platform/win32_api.h"
 
 namespace {
 
 enum { kFileHeaderSize = 14, kCoreHeaderSize = 12, kInfoHeaderSize = 40 };
-
-uint16_t U16At(const uint8_t* b, size_t offset) { return (uint16_t)(b[offset] | (b[offset + 1] << 8)); }
-
-uint32_t U32At(const uint8_t* b, size_t offset)
-{
-    return (uint32_t)b[offset] | ((uint32_t)b[offset + 1] << 8) | ((uint32_t)b[offset + 2] << 16) |
-           ((uint32_t)b[offset + 3] << 24);
-}
 
 int KnownHeaderSize(uint32_t headerSize)
 {
@@ -42,20 +35,20 @@ void ReadRawHeader(const uint8_t* b, uint32_t headerSize, RawHeader* h)
     h->headerSize = headerSize;
     const size_t at = kFileHeaderSize;
     if (headerSize == kCoreHeaderSize) {
-        h->width = U16At(b, at + 4);
-        h->height = U16At(b, at + 6);
-        h->planes = U16At(b, at + 8);
-        h->bitCount = U16At(b, at + 10);
+        h->width = LittleEndian16(b + at + 4);
+        h->height = LittleEndian16(b + at + 6);
+        h->planes = LittleEndian16(b + at + 8);
+        h->bitCount = LittleEndian16(b + at + 10);
         h->compression = BI_RGB;
         return;
     }
-    h->width = (int32_t)U32At(b, at + 4);
-    h->height = (int32_t)U32At(b, at + 8);
-    h->planes = U16At(b, at + 12);
-    h->bitCount = U16At(b, at + 14);
-    h->compression = U32At(b, at + 16);
-    h->sizeImage = U32At(b, at + 20);
-    h->coloursUsed = U32At(b, at + 32);
+    h->width = (int32_t)LittleEndian32(b + at + 4);
+    h->height = (int32_t)LittleEndian32(b + at + 8);
+    h->planes = LittleEndian16(b + at + 12);
+    h->bitCount = LittleEndian16(b + at + 14);
+    h->compression = LittleEndian32(b + at + 16);
+    h->sizeImage = LittleEndian32(b + at + 20);
+    h->coloursUsed = LittleEndian32(b + at + 32);
 }
 
 // What Windows' own loader takes; embedded JPEG and PNG and other depths are refused.
@@ -81,7 +74,7 @@ int ReadMasks(const uint8_t* b, size_t size, const RawHeader& h, BmpInfo* info)
     if (h.compression == BI_BITFIELDS) {
         const size_t at = kFileHeaderSize + kInfoHeaderSize;
         if (size < at + 12) return 0;
-        for (int i = 0; i < 3; ++i) info->masks[i] = U32At(b, at + 4 * (size_t)i);
+        for (int i = 0; i < 3; ++i) info->masks[i] = LittleEndian32(b + at + 4 * (size_t)i);
     } else if (h.bitCount == 16) {
         info->masks[0] = 0x7C00;
         info->masks[1] = 0x03E0;
@@ -141,8 +134,8 @@ int ReadBmpInfo(const uint8_t* bytes, size_t size, BmpInfo* info)
 {
     if (!bytes || !info || size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') return 0;
     *info = BmpInfo{};
-    uint32_t offBits = U32At(bytes, 10);
-    uint32_t headerSize = U32At(bytes, kFileHeaderSize);
+    uint32_t offBits = LittleEndian32(bytes + 10);
+    uint32_t headerSize = LittleEndian32(bytes + kFileHeaderSize);
     if (!KnownHeaderSize(headerSize) || size < kFileHeaderSize + (size_t)headerSize) return 0;
     RawHeader h;
     ReadRawHeader(bytes, headerSize, &h);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/byte_order.h"
 #include "platform/linux/bmp_decode.h"
 #include "platform/win32_api.h"
 
@@ -60,10 +61,7 @@ void DecodeMaskedRow(const BmpInfo& info, const Channel* channels, const uint8_t
 {
     const int wide = info.bitCount == 32;
     for (uint32_t x = 0; x < (uint32_t)info.width; ++x, out += 3) {
-        uint32_t pixel = wide ? (uint32_t)source[4 * (size_t)x] | ((uint32_t)source[4 * (size_t)x + 1] << 8) |
-                                    ((uint32_t)source[4 * (size_t)x + 2] << 16) |
-                                    ((uint32_t)source[4 * (size_t)x + 3] << 24)
-                              : (uint32_t)source[2 * (size_t)x] | ((uint32_t)source[2 * (size_t)x + 1] << 8);
+        uint32_t pixel = wide ? LittleEndian32(source + 4 * (size_t)x) : LittleEndian16(source + 2 * (size_t)x);
         out[0] = Expand(channels[2], pixel);
         out[1] = Expand(channels[1], pixel);
         out[2] = Expand(channels[0], pixel);

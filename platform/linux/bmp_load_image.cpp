@@ -26,7 +26,9 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     if (type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || !name || IS_INTRESOURCE(name)) return nullptr;
     uint8_t* bytes = nullptr;
     uint32_t size = 0;
-    if (ReadWholeFileBytes(name, &bytes, &size) != FileReadDone) return nullptr;
+    // The caller asks errno why a load failed; the read leaves it set.
+    Failure unread = {};
+    if (!ReadWholeFileBytes(name, &bytes, &size, &unread)) return nullptr;
     BmpInfo info;
     HBITMAP bitmap = nullptr;
     void* bits = nullptr;

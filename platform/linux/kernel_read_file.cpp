@@ -20,34 +20,36 @@ static int ReadAll(int fd, unsigned char* data, uint32_t size)
     return 1;
 }
 
-int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size)
+int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, Failure* failure)
 {
     *data = nullptr;
     *size = 0;
-    if (!path) return FileReadMissing;
+    if (!path) return Fail(failure, FailureNotFound);
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return FileReadMissing;
+    if (fd < 0) return Fail(failure, FailureNotFound);
     struct stat info;
-    int result = FileReadFailed;
+    int ok = 0;
+    // A read that fails part way is told as a file cut short, as it always was.
     if (fstat(fd, &info) != 0) {
-        result = FileReadFailed;
+        Fail(failure, FailureDamaged);
     } else if (!S_ISREG(info.st_mode)) {
-        result = FileReadNotRegular;
+        Fail(failure, FailureNotRegular);
     } else if ((uint64_t)info.st_size > UINT32_MAX) {
-        result = FileReadTooLarge;
+        Fail(failure, FailureTooLarge);
     } else {
         uint32_t length = (uint32_t)info.st_size;
         unsigned char* bytes = static_cast<unsigned char*>(malloc(length ? length : 1));
         if (!bytes) {
-            result = FileReadNoMemory;
+            Fail(failure, FailureNoMemory);
         } else if (!ReadAll(fd, bytes, length)) {
             free(bytes);
+            Fail(failure, FailureDamaged);
         } else {
             *data = bytes;
             *size = length;
-            result = FileReadDone;
+            ok = 1;
         }
     }
     close(fd);
-    return result;
+    return ok;
 }

@@ -7,42 +7,42 @@
 
 #include "platform/regular_file.h"
 
-int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size)
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, Failure* failure)
 {
     *bytes = nullptr;
     *size = 0;
-    if (!path || !path[0]) return FileReadMissing;
+    if (!path || !path[0]) return Fail(failure, FailureNotFound);
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return errno == ENOMEM ? FileReadNoMemory : FileReadMissing;
+    if (fd < 0) return Fail(failure, errno == ENOMEM ? FailureNoMemory : FailureNotFound);
     struct stat info;
-    int result = FileReadDone;
+    FailureCode cause = FailureNone;
     unsigned char* data = nullptr;
     size_t got = 0;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        result = FileReadNotRegular;
+        cause = FailureNotRegular;
     } else {
         size_t wanted = (uint64_t)info.st_size < count ? (size_t)info.st_size : count;
         data = static_cast<unsigned char*>(malloc(wanted ? wanted : 1));
-        if (!data) result = FileReadNoMemory;
+        if (!data) cause = FailureNoMemory;
         while (data && got < wanted) {
             ssize_t n = read(fd, data + got, wanted - got);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                result = FileReadFailed;
+                cause = FailureDamaged;
                 break;
             }
             got += (size_t)n;
         }
     }
     close(fd);
-    if (result != FileReadDone) {
+    if (cause != FailureNone) {
         free(data);
-        return result;
+        return Fail(failure, cause);
     }
     *bytes = data;
     *size = got;
-    return FileReadDone;
+    return 1;
 }
 
 int SameExistingFile(const char* a, const char* b)

@@ -180,7 +180,8 @@ static int WriteInPlace(const char* target, const FilePart* parts, int partCount
     return ok;
 }
 
-int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
+// errno says why, through every clean-up step.
+static int WriteTarget(const char* path, const FilePart* parts, int partCount)
 {
     if (!path || !*path || partCount < 0 || (partCount && !parts)) {
         errno = EINVAL;
@@ -204,4 +205,10 @@ int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
     free(target);
     errno = saved;
     return ok;
+}
+
+int WriteWholeFile(const char* path, const FilePart* parts, int partCount, Failure* failure)
+{
+    if (WriteTarget(path, parts, partCount)) return 1;
+    return FailWithSystemError(failure, FailureWrite, errno);
 }

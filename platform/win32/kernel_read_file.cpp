@@ -16,36 +16,37 @@ static int ReadAll(HANDLE file, unsigned char* data, uint32_t size)
     return 1;
 }
 
-static int ReadOpened(HANDLE file, unsigned char** data, uint32_t* size)
+static int ReadOpened(HANDLE file, unsigned char** data, uint32_t* size, Failure* failure)
 {
-    if (GetFileType(file) != FILE_TYPE_DISK) return FileReadNotRegular;
+    if (GetFileType(file) != FILE_TYPE_DISK) return Fail(failure, FailureNotRegular);
     LARGE_INTEGER length;
-    if (!GetFileSizeEx(file, &length)) return FileReadFailed;
-    if (length.QuadPart < 0 || (uint64_t)length.QuadPart > UINT32_MAX) return FileReadTooLarge;
+    // A read that fails part way is told as a file cut short, as it always was.
+    if (!GetFileSizeEx(file, &length)) return Fail(failure, FailureDamaged);
+    if (length.QuadPart < 0 || (uint64_t)length.QuadPart > UINT32_MAX) return Fail(failure, FailureTooLarge);
     uint32_t bytesLength = (uint32_t)length.QuadPart;
     unsigned char* bytes = static_cast<unsigned char*>(malloc(bytesLength ? bytesLength : 1));
-    if (!bytes) return FileReadNoMemory;
+    if (!bytes) return Fail(failure, FailureNoMemory);
     if (!ReadAll(file, bytes, bytesLength)) {
         free(bytes);
-        return FileReadFailed;
+        return Fail(failure, FailureDamaged);
     }
     *data = bytes;
     *size = bytesLength;
-    return FileReadDone;
+    return 1;
 }
 
-int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size)
+int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, Failure* failure)
 {
     *data = nullptr;
     *size = 0;
-    if (!path || !*path) return FileReadMissing;
+    if (!path || !*path) return Fail(failure, FailureNotFound);
     DWORD attributes = GetFileAttributesA(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FileReadNotRegular;
+        return Fail(failure, FailureNotRegular);
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FileReadMissing;
-    int result = ReadOpened(file, data, size);
+    if (file == INVALID_HANDLE_VALUE) return Fail(failure, FailureNotFound);
+    int ok = ReadOpened(file, data, size, failure);
     CloseHandle(file);
-    return result;
+    return ok;
 }

@@ -11,39 +11,39 @@ static HANDLE OpenForReading(const char* path)
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size)
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, Failure* failure)
 {
     *bytes = nullptr;
     *size = 0;
-    if (!path || !path[0]) return FileReadMissing;
+    if (!path || !path[0]) return Fail(failure, FailureNotFound);
     HANDLE file = OpenForReading(path);
-    if (file == INVALID_HANDLE_VALUE) return FileReadMissing;
-    int result = FileReadDone;
+    if (file == INVALID_HANDLE_VALUE) return Fail(failure, FailureNotFound);
+    FailureCode cause = FailureNone;
     LARGE_INTEGER length;
     BY_HANDLE_FILE_INFORMATION info;
     unsigned char* data = nullptr;
     DWORD got = 0;
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        result = FileReadNotRegular;
+        cause = FailureNotRegular;
     } else if (!GetFileSizeEx(file, &length)) {
-        result = FileReadFailed;
+        cause = FailureDamaged;
     } else {
         DWORD wanted = (unsigned long long)length.QuadPart < count ? (DWORD)length.QuadPart : (DWORD)count;
         data = static_cast<unsigned char*>(malloc(wanted ? wanted : 1));
         if (!data)
-            result = FileReadNoMemory;
+            cause = FailureNoMemory;
         else if (wanted && (!ReadFile(file, data, wanted, &got, nullptr) || got != wanted))
-            result = FileReadFailed;
+            cause = FailureDamaged;
     }
     CloseHandle(file);
-    if (result != FileReadDone) {
+    if (cause != FailureNone) {
         free(data);
-        return result;
+        return Fail(failure, cause);
     }
     *bytes = data;
     *size = got;
-    return FileReadDone;
+    return 1;
 }
 
 int SameExistingFile(const char* a, const char* b)

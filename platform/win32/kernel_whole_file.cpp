@@ -148,7 +148,8 @@ static int TargetKind(const char* target)
     return 1;
 }
 
-int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
+// errno says why, through every clean-up step.
+static int WriteTarget(const char* path, const FilePart* parts, int partCount)
 {
     if (!path || !*path || partCount < 0 || (partCount && !parts)) {
         errno = EINVAL;
@@ -160,4 +161,10 @@ int WriteWholeFile(const char* path, const FilePart* parts, int partCount)
     case 2: return WriteInPlace(path, parts, partCount);
     default: return 0;
     }
+}
+
+int WriteWholeFile(const char* path, const FilePart* parts, int partCount, Failure* failure)
+{
+    if (WriteTarget(path, parts, partCount)) return 1;
+    return FailWithSystemError(failure, FailureWrite, errno);
 }

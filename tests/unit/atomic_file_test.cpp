@@ -36,7 +36,7 @@ TEST(WriteWholeFile, FollowsLinksToTheirFinalTarget)
         std::vector<std::string> before = List(f.path);
         const FilePart part = {"new", 3};
         errno = 0;
-        EXPECT_EQ(WriteWholeFile((f / "a").c_str(), &part, 1), c.ok);
+        EXPECT_EQ(WriteWholeFile((f / "a").c_str(), &part, 1, nullptr), c.ok);
         if (c.ok) {
             EXPECT_EQ(Slurp(f / c.written), "new");
             // Nothing but the target was added, anywhere.

@@ -18,7 +18,7 @@ using scratch::ReadFile;
 int WriteText(const std::string& path, const std::string& text)
 {
     const FilePart parts[] = {{text.data(), text.size() / 2}, {text.data() + text.size() / 2, text.size() - text.size() / 2}};
-    return WriteWholeFile(path.c_str(), parts, 2);
+    return WriteWholeFile(path.c_str(), parts, 2, nullptr);
 }
 
 TEST(AtomicFileWin32, ReplacesOrCreatesWithNothingLeftBeside)

@@ -37,7 +37,7 @@ TEST(BmpLoader, LoadsFilesWrittenByOtherToolsUpright)
     for (const Case& c : cases) {
         wine_deviations::Check((std::string("bmp/") + c.file).c_str(), [&] {
             ImageRecord record = {};
-            ASSERT_EQ(LoadImageFile(DataPath(std::string("bmp/") + c.file).c_str(), &record), 1);
+            ASSERT_EQ(LoadImageFile(DataPath(std::string("bmp/") + c.file).c_str(), &record, nullptr), 1);
             ExpectRecordShows(record, ReadPpm(DataPath(std::string("bmp/") + c.source)));
             EXPECT_NE(record.bitmap, nullptr);  // the record owns the bitmap until released
             ReleaseImage(&record);
@@ -79,7 +79,7 @@ TEST(BmpLoader, RowsPaddingAndOrder)
         wine_deviations::Check(height > 0 ? "bmp/bottom-up-24bit" : "bmp/top-down-24bit", [&] {
             ImageRecord record = {};
             TempFile file("bmp_rows.bmp");
-            ASSERT_EQ(LoadImageFile(file.Write(Bmp24(height, height > 0 ? bottomUp : topDown)), &record), 1);
+            ASSERT_EQ(LoadImageFile(file.Write(Bmp24(height, height > 0 ? bottomUp : topDown)), &record, nullptr), 1);
             EXPECT_EQ(record.width, 3);
             EXPECT_EQ(record.height, 2);
             EXPECT_EQ(record.stride, 12);
@@ -96,9 +96,9 @@ TEST(BmpLoader, RefusalsAndFailuresLeaveTheRecordAsTheyShould)
 {
     ImageRecord record = {};
     std::string good = DataPath("bmp/im-info-24bit.bmp");
-    ASSERT_EQ(BmpLoader::Load(good.c_str(), &record), 1);
+    ASSERT_EQ(BmpLoader::Load(good.c_str(), &record, nullptr), 1);
     ImageRecord before = record;
-    EXPECT_EQ(BmpLoader::Load(good.c_str(), &record), 0);  // still holds an image: untouched
+    EXPECT_EQ(BmpLoader::Load(good.c_str(), &record, nullptr), 0);  // still holds an image: untouched
     EXPECT_EQ(memcmp(&record, &before, sizeof record), 0);
     ReleaseImage(&record);
 
@@ -107,14 +107,14 @@ TEST(BmpLoader, RefusalsAndFailuresLeaveTheRecordAsTheyShould)
                                    empty.Write(Bytes())};
     for (const std::string& path : failing) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(BmpLoader::Load(path.c_str(), &record), 0);
+        EXPECT_EQ(BmpLoader::Load(path.c_str(), &record, nullptr), 0);
         EXPECT_EQ(record.pixels, nullptr);
         EXPECT_EQ(record.bitmap, nullptr);
         EXPECT_EQ(record.width, 0);
     }
-    EXPECT_EQ(BmpLoader::Load(nullptr, &record), 0);
+    EXPECT_EQ(BmpLoader::Load(nullptr, &record, nullptr), 0);
 
-    EXPECT_EQ(BmpLoader::DibToImageRecord(&record), 0);  // no bitmap
+    EXPECT_EQ(BmpLoader::DibToImageRecord(&record, nullptr), 0);  // no bitmap
     EXPECT_EQ(BmpLoader::ConvertTo24BitDib(nullptr), nullptr);
 }
 
@@ -148,10 +148,10 @@ TEST(BmpLoader, ConvertsOtherDepthsTo24Bits)
     BITMAP description = {};
     ASSERT_NE(GetObjectA(record.bitmap, sizeof description, &description), 0);
     EXPECT_EQ(description.bmBitsPixel, 24);
-    ASSERT_EQ(BmpLoader::DibToImageRecord(&record), 1);
+    ASSERT_EQ(BmpLoader::DibToImageRecord(&record, nullptr), 1);
     EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + 8),
               (std::vector<uint8_t>{30, 20, 10, 255, 60, 50, 40, 255}));
-    EXPECT_EQ(BmpLoader::DibToImageRecord(&record), 0);  // pixels already there
+    EXPECT_EQ(BmpLoader::DibToImageRecord(&record, nullptr), 0);  // pixels already there
     HBITMAP same = record.bitmap;
     EXPECT_EQ(BmpLoader::ConvertTo24BitDib(same), same);  // 24-bit already: handed back
     ReleaseImage(&record);

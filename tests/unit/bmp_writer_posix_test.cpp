@@ -71,7 +71,7 @@ TEST(WriteBmpFile, ReadsBackUprightInImageMagick)
     TempFolder folder;
     OwnedBitmap bitmap(Pattern(3, 2));
     std::string path = folder / "pattern.bmp";
-    ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
+    ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap, nullptr), 1);
     std::string raw = folder / "pattern.rgb";
     ASSERT_EQ(system(("/usr/bin/convert '" + path + "' 'rgb:" + raw + "'").c_str()), 0);
     // Top row first in RGB: the top row is stored row 1.
@@ -86,7 +86,7 @@ TEST(WriteBmpFile, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
     OwnedBitmap bitmap(Pattern(4, 4));
     std::string path = folder / "old.bmp";
     PutFile(path, "old contents", 0640);
-    ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
+    ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap, nullptr), 1);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -95,7 +95,7 @@ TEST(WriteBmpFile, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
     mode_t mask = umask(022);
     umask(mask);
     std::string fresh = folder / "new.bmp";
-    ASSERT_EQ(WriteBmpFile(fresh.c_str(), bitmap), 1);
+    ASSERT_EQ(WriteBmpFile(fresh.c_str(), bitmap, nullptr), 1);
     ASSERT_EQ(stat(fresh.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask) << "as fopen would create it";
 
@@ -103,7 +103,7 @@ TEST(WriteBmpFile, ReplacesAnExistingFileKeepingItsPermissionsAndLinks)
     std::string link = folder / "link.bmp";
     ASSERT_EQ(symlink("old.bmp", link.c_str()), 0);
     PutFile(path, "old contents", 0640);
-    ASSERT_EQ(WriteBmpFile(link.c_str(), bitmap), 1);
+    ASSERT_EQ(WriteBmpFile(link.c_str(), bitmap, nullptr), 1);
     struct stat linkInfo;
     ASSERT_EQ(lstat(link.c_str(), &linkInfo), 0);
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
@@ -119,7 +119,7 @@ int WriteInChild(const std::string& path, HBITMAP bitmap, const std::function<vo
     pid_t child = fork();
     if (child == 0) {
         setUp();
-        _exit(WriteBmpFile(path.c_str(), bitmap) == 1 ? 1 : 0);
+        _exit(WriteBmpFile(path.c_str(), bitmap, nullptr) == 1 ? 1 : 0);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -150,7 +150,7 @@ TEST(WriteBmpFile, AnAlwaysFullDeviceIsWrittenInPlaceNeverReplaced)
         GTEST_SKIP() << "this machine has no /dev/full device";
     OwnedBitmap bitmap(Pattern(64, 64));
     std::vector<std::string> devices = List("/dev");
-    EXPECT_EQ(WriteBmpFile("/dev/full", bitmap), 0);
+    EXPECT_EQ(WriteBmpFile("/dev/full", bitmap, nullptr), 0);
     struct stat after;
     ASSERT_EQ(stat("/dev/full", &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode));

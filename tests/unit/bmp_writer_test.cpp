@@ -60,7 +60,7 @@ TEST(WriteBmpFile, LaysOutHeadersAndPaddedRowsForEachWidth)
         SCOPED_TRACE(testing::Message() << "width " << c.width);
         OwnedBitmap bitmap(Pattern(c.width, c.height));
         std::string path = folder / "out.bmp";
-        ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap), 1);
+        ASSERT_EQ(WriteBmpFile(path.c_str(), bitmap, nullptr), 1);
         std::string file = ReadFile(path);
         uint32_t imageSize = c.rowSize * c.height;
         ASSERT_EQ(file.size(), 54 + imageSize);
@@ -94,14 +94,14 @@ TEST(WriteBmpFile, RefusesMissingPathBitmapOrPixels)
 {
     TempFolder folder;
     OwnedBitmap bitmap(Pattern(2, 2));
-    EXPECT_EQ(WriteBmpFile(nullptr, bitmap), 0);
-    EXPECT_EQ(WriteBmpFile("", bitmap), 0);
+    EXPECT_EQ(WriteBmpFile(nullptr, bitmap, nullptr), 0);
+    EXPECT_EQ(WriteBmpFile("", bitmap, nullptr), 0);
     std::string path = folder / "x.bmp";
-    EXPECT_EQ(WriteBmpFile(path.c_str(), nullptr), 0);
+    EXPECT_EQ(WriteBmpFile(path.c_str(), nullptr, nullptr), 0);
     // A memory DC's default bitmap describes itself without pixel memory.
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ defaultBitmap = SelectObject(dc, bitmap);
-    EXPECT_EQ(WriteBmpFile(path.c_str(), (HBITMAP)defaultBitmap), 0);
+    EXPECT_EQ(WriteBmpFile(path.c_str(), (HBITMAP)defaultBitmap, nullptr), 0);
     SelectObject(dc, defaultBitmap);
     DeleteDC(dc);
     // A 32-bit bitmap would be written with the wrong row layout.
@@ -109,7 +109,7 @@ TEST(WriteBmpFile, RefusesMissingPathBitmapOrPixels)
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP wide = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    EXPECT_EQ(WriteBmpFile(path.c_str(), wide), 0);
+    EXPECT_EQ(WriteBmpFile(path.c_str(), wide, nullptr), 0);
     EXPECT_TRUE(List(folder.path).empty());
     DeleteObject(wide);
 }
@@ -119,9 +119,9 @@ TEST(WriteBmpFile, FailsWithoutAFolderOrOverAFolder)
     TempFolder folder;
     OwnedBitmap bitmap(Pattern(2, 2));
     std::string missing = folder / "no/such/folder/out.bmp";
-    EXPECT_EQ(WriteBmpFile(missing.c_str(), bitmap), 0);
+    EXPECT_EQ(WriteBmpFile(missing.c_str(), bitmap, nullptr), 0);
     ASSERT_EQ(scratch::MakeFolder(folder / "taken.bmp"), 0);
-    EXPECT_EQ(WriteBmpFile((folder / "taken.bmp").c_str(), bitmap), 0);
+    EXPECT_EQ(WriteBmpFile((folder / "taken.bmp").c_str(), bitmap, nullptr), 0);
     EXPECT_EQ(List(folder.path), std::vector<std::string>{"taken.bmp"});
     EXPECT_TRUE(List(folder / "taken.bmp").empty());
 }

@@ -102,7 +102,7 @@ protected:
                 bottomUpBgr.insert(bottomUpBgr.end(), {p[2], p[1], p[0]});
             }
         EXPECT_EQ(WritePngFile((dir + "/hcross.png").c_str(), bottomUpBgr.data(), crosses[0].width,
-                               crosses[0].height, (uint32_t)crosses[0].width * 3),
+                               crosses[0].height, (uint32_t)crosses[0].width * 3, nullptr),
                   1);
         EXPECT_TRUE(direction_cube::WritePpm(dir + "/vcross.ppm", crosses[1]));
         EXPECT_TRUE(direction_cube::WritePpm(dir + "/panorama.ppm", direction_cube::Panorama(4 * n)));

@@ -109,7 +109,7 @@ TEST(Signals, TheNamedTemporaryFileGoesWithTheStopSignals)
         if (child == 0) {
             wholeFileUnnamedAllowed = 0;
             const FilePart part = {big.data(), big.size()};
-            _exit(WriteWholeFile(path.c_str(), &part, 1) ? 0 : 1);
+            _exit(WriteWholeFile(path.c_str(), &part, 1, nullptr) ? 0 : 1);
         }
         bool seen = false;
         for (double end = Now() + 20; Now() < end && !seen;) {

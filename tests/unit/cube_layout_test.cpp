@@ -8,7 +8,6 @@
 
 #include "image/cube_layout.h"
 #include "image/dds_cube_map.h"
-#include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "tests/unit/direction_cube.h"
 #include "tests/unit/loader_test_support.h"
@@ -120,7 +119,7 @@ TEST(CubeLayout, EveryLayoutCutsIntoTheFacesAsLumivexTakesThem)
         EXPECT_EQ(CubeLayoutOfSize(pictures[i].width, pictures[i].height), layouts[i]);
         EXPECT_EQ(CubeLayoutNamed(CubeLayoutName(layouts[i])), layouts[i]);
         ImageRecord faces[6] = {};
-        ASSERT_EQ(SplitCubeLayout(Record(pictures[i]), layouts[i], faces), 1);
+        ASSERT_EQ(SplitCubeLayout(Record(pictures[i]), layouts[i], faces, nullptr), 1);
         ExpectLumivexFaces(faces, kSide);
         ReleaseFaces(faces);
     }
@@ -145,11 +144,19 @@ TEST(CubeLayout, SizesOutsideTheFourShapesAreRefused)
     }
     EXPECT_EQ(CubeLayoutNamed("cross"), CubeLayoutNone);
     EXPECT_EQ(CubeLayoutNamed(nullptr), CubeLayoutNone);
-    // A picture cut as a layout it is not: nothing is left in the faces.
+    // A picture cut as a layout it is not, or as none: nothing is left in
+    // the faces, and the cause carries the size and the layout asked for.
     Picture strip = DrawStrip(false, 4);
     ImageRecord faces[6] = {};
-    EXPECT_EQ(SplitCubeLayout(Record(strip), HorizontalCross, faces), 0);
+    Failure notThat = {};
+    EXPECT_EQ(SplitCubeLayout(Record(strip), HorizontalCross, faces, &notThat), 0);
     for (const ImageRecord& face : faces) EXPECT_EQ(face.pixels, nullptr);
+    EXPECT_STREQ(FailureText(notThat).text, "is 24 x 4, which is not a hcross layout of square faces");
+    Failure none = {};
+    EXPECT_EQ(SplitCubeLayout(Record(strip), CubeLayoutNone, faces, &none), 0);
+    EXPECT_EQ(none.code, FailureNoCubeLayout);
+    EXPECT_EQ(none.width, 24);
+    EXPECT_EQ(none.height, 4);
 }
 
 // The Direct3D faces of a DDS cube map, each followed by its mip levels,
@@ -162,16 +169,16 @@ TEST(DdsCubeMap, TheTopLevelOfEachFaceInLumivexsOrderAndOrientation)
             SCOPED_TRACE(testing::Message() << (dxt1 ? "DXT1" : "32-bit") << ", " << mips << " levels");
             TempFile cube("cube.dds");
             ImageRecord faces[6] = {};
-            const char* reason = nullptr;
-            ASSERT_EQ(LoadDdsCubeMap(cube.Write(direction_cube::CubeMapDds(kSide, dxt1, mips)), faces, &reason), 1)
-                << reason;
+            Failure failure = {};
+            ASSERT_EQ(LoadDdsCubeMap(cube.Write(direction_cube::CubeMapDds(kSide, dxt1, mips)), faces, &failure), 1)
+                << FailureText(failure).text;
             const int stored[6] = {5, 4, 1, 0, 3, 2};  // the stored face of each CubeFace
             for (int face = 0; face < 6; ++face) {
                 TempFile single("face.dds");
                 ImageRecord one = {};
                 ASSERT_EQ(LoadImageFile(single.Write(direction_cube::PlainDds(
                                             direction_cube::Direct3dFace(stored[face], kSide), dxt1)),
-                                        &one),
+                                        &one, nullptr),
                           1);
                 EXPECT_TRUE(direction_cube::FromRecord(faces[face]).rgba == direction_cube::FromRecord(one).rgba)
                     << "CubeFace " << face;
@@ -190,8 +197,8 @@ TEST(DdsCubeMap, TheFixtureGivesSixFacesAndAsAFaceItsFirst)
     loader_test::Picture source = loader_test::ReadPpm(loader_test::DataPath("dds/source.ppm"));
     ASSERT_EQ(source.width, 16);
     ImageRecord faces[6] = {};
-    const char* reason = nullptr;
-    ASSERT_EQ(LoadDdsCubeMap(fixture.c_str(), faces, &reason), 1) << reason;
+    Failure failure = {};
+    ASSERT_EQ(LoadDdsCubeMap(fixture.c_str(), faces, &failure), 1) << FailureText(failure).text;
     // Stored order +X, -X, +Y, -Y, +Z, -Z; each face's R, G, B taken from
     // these channels of the source.
     const int channels[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
@@ -206,7 +213,7 @@ TEST(DdsCubeMap, TheFixtureGivesSixFacesAndAsAFaceItsFirst)
         EXPECT_EQ(wrong, 0);
     }
     ImageRecord first = {};
-    ASSERT_EQ(LoadImageFile(fixture.c_str(), &first), 1);
+    ASSERT_EQ(LoadImageFile(fixture.c_str(), &first, nullptr), 1);
     EXPECT_TRUE(loader_test::PixelBytes(first) == loader_test::PixelBytes(faces[Right]));
     ReleaseImage(&first);
     ReleaseFaces(faces);
@@ -231,18 +238,17 @@ TEST(DdsCubeMap, RefusesWhatIsNoCompleteCubeMapWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempFile cube("cube.dds");
-        ClearLoadFailure();
         ImageRecord faces[6] = {};
-        const char* reason = nullptr;
-        EXPECT_EQ(LoadDdsCubeMap(cube.Write(c.file), faces, &reason), 0);
-        ASSERT_NE(reason, nullptr);
-        EXPECT_EQ(std::string(reason).rfind(c.reason, 0), 0u) << reason;
+        Failure failure = {};
+        EXPECT_EQ(LoadDdsCubeMap(cube.Write(c.file), faces, &failure), 0);
+        std::string reason = FailureText(failure).text;
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
         for (const ImageRecord& face : faces) EXPECT_EQ(face.pixels, nullptr);
     }
     ImageRecord faces[6] = {};
-    const char* reason = nullptr;
-    EXPECT_EQ(LoadDdsCubeMap("/nonexistent/cube.dds", faces, &reason), 0);
-    EXPECT_STREQ(reason, "no such file");
+    Failure failure = {};
+    EXPECT_EQ(LoadDdsCubeMap("/nonexistent/cube.dds", faces, &failure), 0);
+    EXPECT_STREQ(FailureText(failure).text, "no such file");
 }
 
 }  // namespace

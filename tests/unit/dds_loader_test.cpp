@@ -88,7 +88,7 @@ TEST(DdsLoader, LoadsImageMagickFilesUncompressedAndDxt)
 TEST(DdsLoader, IsReachedThroughLoadImageFile)
 {
     ImageRecord r = {};
-    ASSERT_EQ(LoadImageFile(Fixture("dxt1.dds").c_str(), &r), 1);
+    ASSERT_EQ(LoadImageFile(Fixture("dxt1.dds").c_str(), &r, nullptr), 1);
     ExpectLoadedRecord(r, 16, 16);
     ReleaseImage(&r);
 }

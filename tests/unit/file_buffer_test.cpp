@@ -100,8 +100,8 @@ TEST(FileBuffer, ReadWholeFileTakesFilesAndRefusesTheRest)
     rmdir(folder.path.c_str());
 
     int before = OpenFileCount();
-    buffer.ReadWholeFile(file.path.c_str());
-    buffer.ReadWholeFile("/nonexistent/file");
+    EXPECT_EQ(buffer.ReadWholeFile(file.path.c_str()), 1);
+    EXPECT_EQ(buffer.ReadWholeFile("/nonexistent/file"), 0);
     EXPECT_EQ(OpenFileCount(), before);
     buffer.Reset();
     EXPECT_EQ(buffer.data, nullptr);

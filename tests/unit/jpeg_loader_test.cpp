@@ -7,7 +7,6 @@
 
 #include "image/image_limits.h"
 #include "image/jpeg_loader.h"
-#include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
 
@@ -83,24 +82,24 @@ TEST(JpegLoader, RefusesHugeAndDamagedFilesWithTheirCause)
     struct Case {
         const char* why;
         Bytes file;
-        LoadFailure cause;
+        FailureCode cause;
     } cases[] = {
-        {"a frame of 60000 x 60000", WithFrameSize(baseline, 60000, 60000), LoadFailureTooLarge},
-        {"a progressive frame of 20000 x 20000", WithFrameSize(progressive, 20000, 20000), LoadFailureTooLarge},
-        {"a frame of width 0", WithFrameSize(baseline, 0, 13), LoadFailureDamaged},
+        {"a frame of 60000 x 60000", WithFrameSize(baseline, 60000, 60000), FailureTooLarge},
+        {"a progressive frame of 20000 x 20000", WithFrameSize(progressive, 20000, 20000), FailureTooLarge},
+        {"a frame of width 0", WithFrameSize(baseline, 0, 13), FailureDamaged},
         // libjpeg would paint the missing rows grey and only warn.
-        {"the scan cut short", loader_test::Truncated(baseline, baseline.size() - 30), LoadFailureDamaged},
-        {"the scan overwritten", damagedScan, LoadFailureDamaged},
-        {"no frame at all", Bytes{0xFF, 0xD8, 0xFF, 0xD9}, LoadFailureDamaged},
+        {"the scan cut short", loader_test::Truncated(baseline, baseline.size() - 30), FailureDamaged},
+        {"the scan overwritten", damagedScan, FailureDamaged},
+        {"no frame at all", Bytes{0xFF, 0xD8, 0xFF, 0xD9}, FailureDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempFile file("face.jpg");
-        ClearLoadFailure();
+        Failure failure = {};
         ImageRecord record = {};
-        EXPECT_EQ(LoadImageFile(file.Write(c.file), &record), 0);
+        EXPECT_EQ(LoadImageFile(file.Write(c.file), &record, &failure), 0);
         EXPECT_EQ(record.pixels, nullptr);
-        EXPECT_EQ(LastLoadFailure(), c.cause);
+        EXPECT_EQ(failure.code, c.cause);
         ReleaseImage(&record);
     }
 }

@@ -7,7 +7,6 @@
 
 #include "huge_headers.h"
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
 
@@ -20,25 +19,23 @@ TEST(ImageSizeAllowed, LimitsPixelsAndSidesNotTheShape)
     struct Case {
         int64_t width, height;
         int allowed;
-        LoadFailure cause;
+        FailureCode cause;
     } cases[] = {
-        {16384, 16384, 1, LoadFailureNone},        // exactly the pixel limit
-        {16385, 16384, 0, LoadFailureTooLarge},    // one column more
-        {65535, 4096, 1, LoadFailureNone},         // a strip: long side, few pixels
-        {65536, 1, 0, LoadFailureTooLarge},        // past the side limit
-        {6 * 16384, 16384, 0, LoadFailureTooLarge},
-        {1, 1, 1, LoadFailureNone},
-        {0, 5, 0, LoadFailureDamaged},
-        {5, -1, 0, LoadFailureDamaged},
-        {INT32_MAX, INT32_MAX, 0, LoadFailureTooLarge},  // no overflow in the product
+        {16384, 16384, 1, FailureNone},        // exactly the pixel limit
+        {16385, 16384, 0, FailureTooLarge},    // one column more
+        {65535, 4096, 1, FailureNone},         // a strip: long side, few pixels
+        {65536, 1, 0, FailureTooLarge},        // past the side limit
+        {6 * 16384, 16384, 0, FailureTooLarge},
+        {1, 1, 1, FailureNone},
+        {0, 5, 0, FailureDamaged},
+        {5, -1, 0, FailureDamaged},
+        {INT32_MAX, INT32_MAX, 0, FailureTooLarge},  // no overflow in the product
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        ClearLoadFailure();
-        EXPECT_EQ(ImageSizeAllowed(c.width, c.height), c.allowed);
-        if (!c.allowed) {
-            EXPECT_EQ(LastLoadFailure(), c.cause);
-        }
+        Failure failure = {};
+        EXPECT_EQ(ImageSizeAllowed(c.width, c.height, &failure), c.allowed);
+        EXPECT_EQ(failure.code, c.cause);
     }
 }
 
@@ -57,8 +54,9 @@ TEST(LoadImageFile, HugeHeadersOfEveryFormatAreTooLargeBeforeAnyAllocation)
         SCOPED_TRACE(c.extension);
         TempFile file(std::string("huge.") + c.extension);
         ImageRecord image = {};
-        EXPECT_EQ(LoadImageFile(file.Write(c.bytes), &image), 0);
-        EXPECT_EQ(LastLoadFailure(), LoadFailureTooLarge);
+        Failure failure = {};
+        EXPECT_EQ(LoadImageFile(file.Write(c.bytes), &image, &failure), 0);
+        EXPECT_EQ(failure.code, FailureTooLarge);
         EXPECT_EQ(image.pixels, nullptr);
     }
     EXPECT_LT(PeakKilobytes() - before, 64 * 1024);
@@ -89,27 +87,27 @@ TEST(LoadImageFile, RecordsTheCauseOfEachFailure)
     huge_headers::Le(&jpegBytes, 30, 4, 4);  // JPEG inside
     struct Case {
         std::string path;
-        LoadFailure cause;
+        FailureCode cause;
     } cases[] = {
-        {"/nonexistent/face.pgm", LoadFailureNotFound},
-        {folder.path, LoadFailureNotRegular},
-        {Mkfifo(fifo), LoadFailureNotRegular},  // refused, not waited on for a writer
-        {Mkfifo(fifoBmp), LoadFailureNotRegular},
-        {device.path, LoadFailureNotRegular},
-        {junk.Write(std::string("P5\nno size")), LoadFailureDamaged},
-        {gif.Write(std::string("GIF89a")), LoadFailureUnsupported},
-        {psb.Write(psbBytes), LoadFailureUnsupported},
-        {dxt2.Write(dxt2Bytes), LoadFailureUnsupported},
-        {mapped.Write(mappedBytes), LoadFailureUnsupported},
-        {jpegBmp.Write(jpegBytes), LoadFailureUnsupported},
-        {"", LoadFailureNotFound},
+        {"/nonexistent/face.pgm", FailureNotFound},
+        {folder.path, FailureNotRegular},
+        {Mkfifo(fifo), FailureNotRegular},  // refused, not waited on for a writer
+        {Mkfifo(fifoBmp), FailureNotRegular},
+        {device.path, FailureNotRegular},
+        {junk.Write(std::string("P5\nno size")), FailureDamaged},
+        {gif.Write(std::string("GIF89a")), FailureUnsupported},
+        {psb.Write(psbBytes), FailureUnsupported},
+        {dxt2.Write(dxt2Bytes), FailureUnsupported},
+        {mapped.Write(mappedBytes), FailureUnsupported},
+        {jpegBmp.Write(jpegBytes), FailureUnsupported},
+        {"", FailureNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         ImageRecord image = {};
-        EXPECT_EQ(LoadImageFile(c.path.c_str(), &image), 0);
-        EXPECT_EQ(LastLoadFailure(), c.cause);
-        EXPECT_STREQ(LoadFailureText(LastLoadFailure()), LoadFailureText(c.cause));
+        Failure failure = {};
+        EXPECT_EQ(LoadImageFile(c.path.c_str(), &image, &failure), 0);
+        EXPECT_EQ(failure.code, c.cause);
         EXPECT_EQ(image.pixels, nullptr);
     }
     rmdir(folder.path.c_str());
@@ -131,7 +129,7 @@ TEST(LoadImageFile, PathsPastTheFieldLengthLoad)
     std::string face = path + "/sky.v2_FR.pgm";
     TempFile::WriteAt(face, "P5\n2 1\n255\nAB");
     ImageRecord image = {};
-    EXPECT_EQ(LoadImageFile(face.c_str(), &image), 1);
+    EXPECT_EQ(LoadImageFile(face.c_str(), &image, nullptr), 1);
     ExpectLoadedRecord(image, 2, 1);
     ReleaseImage(&image);
     unlink(face.c_str());

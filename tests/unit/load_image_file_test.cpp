@@ -42,7 +42,7 @@ TEST(LoadImageFile, PicksTheLoaderByEverythingAfterTheLastDotIgnoringCase)
         std::string path = folder.path + "/" + c.name;
         TempFile::WriteAt(path, kPgm);
         ImageRecord image = MarkedRecord();
-        ASSERT_EQ(LoadImageFile(path.c_str(), &image), c.result);
+        ASSERT_EQ(LoadImageFile(path.c_str(), &image, nullptr), c.result);
         if (c.result) {
             ExpectLoadedRecord(image, 2, 1);
             ReleaseImage(&image);
@@ -63,7 +63,7 @@ TEST(LoadImageFile, LooksForTheDotInTheFileNameOnly)
     std::string plain = folder.path + "/face";
     TempFile::WriteAt(plain, kPgm);
     ImageRecord image = MarkedRecord();
-    EXPECT_EQ(LoadImageFile(plain.c_str(), &image), 0);
+    EXPECT_EQ(LoadImageFile(plain.c_str(), &image, nullptr), 0);
     EXPECT_EQ(image.width, 77);
     unlink(plain.c_str());
     rmdir(folder.path.c_str());
@@ -77,7 +77,7 @@ TEST(LoadImageFile, LooksForTheDotInTheFileNameOnly)
     ASSERT_EQ(scratch::MakeFolder(namedFolder), 0);
 #endif
     TempFile::WriteAt(named.path, kPgm);
-    EXPECT_EQ(LoadImageFile(named.path.c_str(), &image), 1);
+    EXPECT_EQ(LoadImageFile(named.path.c_str(), &image, nullptr), 1);
     ExpectLoadedRecord(image, 2, 1);
     ReleaseImage(&image);
 #if defined(_WIN32)
@@ -89,10 +89,10 @@ TEST(LoadImageFile, LooksForTheDotInTheFileNameOnly)
 TEST(LoadImageFile, RefusesEmptyAndSeparatorOnlyPaths)
 {
     ImageRecord image = MarkedRecord();
-    EXPECT_EQ(LoadImageFile(nullptr, &image), 0);
-    EXPECT_EQ(LoadImageFile("", &image), 0);
-    EXPECT_EQ(LoadImageFile("\\", &image), 0);
-    EXPECT_EQ(LoadImageFile("//", &image), 0);
+    EXPECT_EQ(LoadImageFile(nullptr, &image, nullptr), 0);
+    EXPECT_EQ(LoadImageFile("", &image, nullptr), 0);
+    EXPECT_EQ(LoadImageFile("\\", &image, nullptr), 0);
+    EXPECT_EQ(LoadImageFile("//", &image, nullptr), 0);
     EXPECT_EQ(image.width, 77);
 }
 
@@ -103,7 +103,7 @@ TEST(LoadImageFile, MissingAndUnreadableFilesFailWithAnEmptyRecord)
         SCOPED_TRACE(name);
         ImageRecord image = MarkedRecord();
         std::string path = std::string("/nonexistent/") + name;
-        EXPECT_EQ(LoadImageFile(path.c_str(), &image), 0);
+        EXPECT_EQ(LoadImageFile(path.c_str(), &image, nullptr), 0);
         EXPECT_EQ(image.pixels, nullptr);
     }
     // Bytes of no format under every extension fail cleanly (this holds for
@@ -113,7 +113,7 @@ TEST(LoadImageFile, MissingAndUnreadableFilesFailWithAnEmptyRecord)
         SCOPED_TRACE(name);
         TempFile file(name);
         ImageRecord image = {};
-        EXPECT_EQ(LoadImageFile(file.Write(std::string("\x01", 1)), &image), 0);
+        EXPECT_EQ(LoadImageFile(file.Write(std::string("\x01", 1)), &image, nullptr), 0);
         EXPECT_EQ(image.pixels, nullptr);
         ReleaseImage(&image);
     }
@@ -126,7 +126,7 @@ TEST(LoadImageFile, ReachesThePsdLoader)
     TempFile file("face.PsD");
     Bytes psd = ReadFixture(DataPath("psd/grey-raw.psd"));
     ASSERT_FALSE(psd.empty());
-    ASSERT_EQ(LoadImageFile(file.Write(psd), &image), 1);
+    ASSERT_EQ(LoadImageFile(file.Write(psd), &image, nullptr), 1);
     ExpectLoadedRecord(image, 17, 13);
     ReleaseImage(&image);
 }

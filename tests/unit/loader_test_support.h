@@ -229,7 +229,7 @@ inline void RunByteCase(const ByteCase& c, const char* fileName)
     SCOPED_TRACE(c.why);
     TempFile file(fileName);
     ImageRecord record = {};
-    int result = LoadImageFile(file.Write(c.file), &record);
+    int result = LoadImageFile(file.Write(c.file), &record, nullptr);
     EXPECT_EQ(result, c.result);
     if (result == 1) {
         EXPECT_EQ(record.width, c.width);

@@ -18,7 +18,7 @@ TEST(PcxLoader, DecodesFilesWrittenByOtherTools)
     for (const char* file : files) {
         SCOPED_TRACE(file);
         ImageRecord record = {};
-        ASSERT_EQ(LoadImageFile(DataPath(std::string("pcx/") + file).c_str(), &record), 1);
+        ASSERT_EQ(LoadImageFile(DataPath(std::string("pcx/") + file).c_str(), &record, nullptr), 1);
         ExpectRecordShows(record, source);
         EXPECT_EQ(record.bitmap, nullptr);
         ReleaseImage(&record);
@@ -129,7 +129,7 @@ TEST(PcxLoader, PalettedImages)
     ImageRecord record = {};
     std::vector<uint8_t> big = PcxHeader(Paletted(256, 256, 256)) + std::vector<uint8_t>{0xC0 | 63, 1} + PaletteTrailer();
     TempFile file("pcx_case.pcx");
-    ASSERT_EQ(LoadImageFile(file.Write(big), &record), 1);
+    ASSERT_EQ(LoadImageFile(file.Write(big), &record, nullptr), 1);
     EXPECT_EQ(record.width, 256);  // extents (0, 0) to (255, 255)
     EXPECT_EQ(record.height, 256);
     EXPECT_EQ(std::vector<uint8_t>(record.pixels + 62 * 4, record.pixels + 64 * 4), Colours({1, 0}));
@@ -142,7 +142,7 @@ TEST(PcxLoader, PalettedImages)
 TEST(PcxLoader, LongLinesWithAShortStream)
 {
     ImageRecord record = {};
-    ASSERT_EQ(LoadImageFile(DataPath("pcx/fuzz-wide-lines.pcx").c_str(), &record), 1);
+    ASSERT_EQ(LoadImageFile(DataPath("pcx/fuzz-wide-lines.pcx").c_str(), &record, nullptr), 1);
     EXPECT_EQ(record.width, 17);
     EXPECT_EQ(record.height, 65515);
     EXPECT_EQ(record.byteSize, 17u * 65515 * 4);
@@ -150,7 +150,7 @@ TEST(PcxLoader, LongLinesWithAShortStream)
 
     std::vector<uint8_t> wide = PcxHeader(Rgb(2, 1, 65535)) + std::vector<uint8_t>{1, 2, 0xC0 | 63, 9};
     TempFile file("pcx_case.pcx");
-    ASSERT_EQ(LoadImageFile(file.Write(wide), &record), 1);
+    ASSERT_EQ(LoadImageFile(file.Write(wide), &record, nullptr), 1);
     EXPECT_EQ(std::vector<uint8_t>(record.pixels, record.pixels + 8), (std::vector<uint8_t>{1, 0, 0, 255, 2, 0, 0, 255}));
     ReleaseImage(&record);
 }
@@ -204,7 +204,7 @@ TEST(PcxLoader, RefusesUnsupportedAndDamagedFiles)
     for (const ByteCase& c : cases) RunByteCase(c, "pcx_case.pcx");
 
     ImageRecord record = {};
-    EXPECT_EQ(LoadImageFile(DataPath("pcx/no-such-file.pcx").c_str(), &record), 0);
+    EXPECT_EQ(LoadImageFile(DataPath("pcx/no-such-file.pcx").c_str(), &record, nullptr), 0);
     PcxLoader loader;
     ASSERT_EQ(loader.Load(DataPath("pcx/im-rgb24.pcx").c_str(), &record), 1);
     EXPECT_EQ(loader.data, nullptr);  // the file's bytes never outlive the load

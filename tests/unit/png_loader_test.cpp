@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "image/image_limits.h"
-#include "image/load_failure.h"
 #include "image/load_image_file.h"
 #include "image/png_loader.h"
 #include "tests/unit/loader_test_support.h"
@@ -72,7 +71,7 @@ TEST(PngLoader, TheDispatchTakesPngAndJpegNamesInAnyCase)
         SCOPED_TRACE(c.name);
         TempFile file(c.name);
         ImageRecord record = {};
-        EXPECT_EQ(LoadImageFile(file.Write(loader_test::ReadFixture(loader_test::DataPath(c.fixture))), &record),
+        EXPECT_EQ(LoadImageFile(file.Write(loader_test::ReadFixture(loader_test::DataPath(c.fixture))), &record, nullptr),
                   c.result);
         if (c.result) loader_test::ExpectLoadedRecord(record, 17, 13);
         ReleaseImage(&record);
@@ -134,38 +133,38 @@ TEST(PngLoader, RefusesHugeAndDamagedFilesWithTheirCause)
         const char* why;
         Bytes file;
         int result;
-        LoadFailure cause;
+        FailureCode cause;
     } cases[] = {
-        {"a good one-pixel file", good.bytes, 1, LoadFailureNone},
+        {"a good one-pixel file", good.bytes, 1, FailureNone},
         {"wider than any side may be",
          PngBytes().Chunk("IHDR", PngBytes::Ihdr(MaxImageSide + 1, 1)).Chunk("IDAT", onePixel).bytes, 0,
-         LoadFailureTooLarge},
+         FailureTooLarge},
         {"more pixels than any load may hold",
          PngBytes().Chunk("IHDR", PngBytes::Ihdr(20000, 20000)).Chunk("IDAT", onePixel).bytes, 0,
-         LoadFailureTooLarge},
+         FailureTooLarge},
         {"a height of 0", PngBytes().Chunk("IHDR", PngBytes::Ihdr(1, 0)).Chunk("IDAT", onePixel).bytes, 0,
-         LoadFailureDamaged},
-        {"a header checksum that does not match", badCrc, 0, LoadFailureDamaged},
+         FailureDamaged},
+        {"a header checksum that does not match", badCrc, 0, FailureDamaged},
         {"a bit depth RGB does not have",
          PngBytes().Chunk("IHDR", PngBytes::Ihdr(1, 1, 4, 2)).Chunk("IDAT", onePixel).bytes, 0,
-         LoadFailureDamaged},
+         FailureDamaged},
         {"image data shorter than the image",
          PngBytes().Chunk("IHDR", PngBytes::Ihdr(4, 4)).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes, 0,
-         LoadFailureDamaged},
-        {"not a PNG at all", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 0, LoadFailureDamaged},
+         FailureDamaged},
+        {"not a PNG at all", Bytes{'G', 'I', 'F', '8', '9', 'a'}, 0, FailureDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TempFile file("face.png");
-        ClearLoadFailure();
+        Failure failure = {};
         ImageRecord record = {};
-        ASSERT_EQ(LoadImageFile(file.Write(c.file), &record), c.result);
+        ASSERT_EQ(LoadImageFile(file.Write(c.file), &record, &failure), c.result);
         if (c.result) {
             loader_test::ExpectLoadedRecord(record, 1, 1);
             EXPECT_EQ(loader_test::PixelBytes(record), (Bytes{10, 20, 30, 255}));
         } else {
             EXPECT_EQ(record.pixels, nullptr);
-            EXPECT_EQ(LastLoadFailure(), c.cause);
+            EXPECT_EQ(failure.code, c.cause);
         }
         ReleaseImage(&record);
     }

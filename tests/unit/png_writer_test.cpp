@@ -74,7 +74,7 @@ TEST(WritePngFile, ReadsBackAsTheBitmapShowsItInImageMagick)
         SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
         Bytes rows = BottomUpBgr(s.width, s.height, s.rowBytes);
         TempFile png("out.png"), raw("out.rgb");
-        ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes), 1);
+        ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes, nullptr), 1);
         std::string command = "/usr/bin/convert '" + png.path + "' -depth 8 'rgb:" + raw.path + "'";
         ASSERT_EQ(system(command.c_str()), 0);
         EXPECT_EQ(loader_test::ReadFixture(raw.path), TopDownRgb(rows, s.width, s.height, s.rowBytes));
@@ -94,10 +94,10 @@ TEST(WritePngFile, TheCapturedBitmapGoesOutUnchangedAndReadsBackThroughTheLoader
     Bytes rows = BottomUpBgr(7, 5, (uint32_t)description.bmWidthBytes);
     memcpy(description.bmBits, rows.data(), rows.size());
     TempFile png("capture.png");
-    ASSERT_EQ(WritePngBitmap(png.path.c_str(), bitmap), 1);
+    ASSERT_EQ(WritePngBitmap(png.path.c_str(), bitmap, nullptr), 1);
     DeleteObject(bitmap);
     ImageRecord record = {};
-    ASSERT_EQ(LoadImageFile(png.path.c_str(), &record), 1);
+    ASSERT_EQ(LoadImageFile(png.path.c_str(), &record, nullptr), 1);
     Bytes rgb;
     for (uint32_t i = 0; i < record.byteSize; i += 4) rgb.insert(rgb.end(), record.pixels + i, record.pixels + i + 3);
     EXPECT_EQ(rgb, TopDownRgb(rows, 7, 5, (uint32_t)description.bmWidthBytes));
@@ -110,12 +110,12 @@ TEST(WritePngFile, RefusesWhatItCannotWriteAndKeepsTheOldFile)
     Bytes rows = BottomUpBgr(4, 4, 12);
     TempFile old("old.png");
     old.Write(std::string("old content"));
-    EXPECT_EQ(WritePngFile(old.path.c_str(), rows.data(), 4, 4, 11), 0) << "rows shorter than the width";
-    EXPECT_EQ(WritePngFile(old.path.c_str(), rows.data(), 0, 4, 12), 0);
-    EXPECT_EQ(WritePngFile(old.path.c_str(), nullptr, 4, 4, 12), 0);
-    EXPECT_EQ(WritePngFile("", rows.data(), 4, 4, 12), 0);
-    EXPECT_EQ(WritePngFile("/nonexistent-folder/x.png", rows.data(), 4, 4, 12), 0);
-    EXPECT_EQ(WritePngBitmap(old.path.c_str(), nullptr), 0);
+    EXPECT_EQ(WritePngFile(old.path.c_str(), rows.data(), 4, 4, 11, nullptr), 0) << "rows shorter than the width";
+    EXPECT_EQ(WritePngFile(old.path.c_str(), rows.data(), 0, 4, 12, nullptr), 0);
+    EXPECT_EQ(WritePngFile(old.path.c_str(), nullptr, 4, 4, 12, nullptr), 0);
+    EXPECT_EQ(WritePngFile("", rows.data(), 4, 4, 12, nullptr), 0);
+    EXPECT_EQ(WritePngFile("/nonexistent-folder/x.png", rows.data(), 4, 4, 12, nullptr), 0);
+    EXPECT_EQ(WritePngBitmap(old.path.c_str(), nullptr, nullptr), 0);
     EXPECT_EQ(loader_test::ReadFixture(old.path), (Bytes{'o', 'l', 'd', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'}));
 }
 

@@ -83,7 +83,7 @@ protected:
         char message[256];
         const char* paths[6];
         for (int face = 0; face < 6; ++face) paths[face] = facePaths[face];
-        EXPECT_EQ(LoadFaceSet(paths, message, sizeof message), 1) << message;
+        EXPECT_EQ(LoadFaceSet(paths, message, sizeof message, nullptr), 1) << message;
         EXPECT_EQ(ResizeHeadlessOutput(set.width, set.height), 1);
         UploadFaceTextures();
         HBITMAP bitmap = CaptureFrame();

@@ -36,7 +36,7 @@ TEST(TgaLoader, DecodesFilesWrittenByOtherTools)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ImageRecord record = {};
-        ASSERT_EQ(LoadImageFile(DataPath(std::string("tga/") + c.file).c_str(), &record), 1);
+        ASSERT_EQ(LoadImageFile(DataPath(std::string("tga/") + c.file).c_str(), &record, nullptr), 1);
         ExpectRecordShows(record, ReadPpm(DataPath(std::string("tga/") + c.source)), c.expect);
         EXPECT_EQ(record.bitmap, nullptr);
         ReleaseImage(&record);
@@ -133,12 +133,12 @@ TEST(TgaLoader, RefusesUnsupportedAndDamagedFiles)
 TEST(TgaLoader, MissingFileAndEarlierContents)
 {
     ImageRecord record = {};
-    EXPECT_EQ(LoadImageFile(DataPath("tga/no-such-file.tga").c_str(), &record), 0);
+    EXPECT_EQ(LoadImageFile(DataPath("tga/no-such-file.tga").c_str(), &record, nullptr), 0);
     EXPECT_EQ(record.pixels, nullptr);
 
     // A record that already holds an image is released before the load.
-    ASSERT_EQ(LoadImageFile(DataPath("tga/im-raw24-topdown.tga").c_str(), &record), 1);
-    EXPECT_EQ(LoadImageFile(DataPath("tga/no-such-file.tga").c_str(), &record), 0);
+    ASSERT_EQ(LoadImageFile(DataPath("tga/im-raw24-topdown.tga").c_str(), &record, nullptr), 1);
+    EXPECT_EQ(LoadImageFile(DataPath("tga/no-such-file.tga").c_str(), &record, nullptr), 0);
     EXPECT_EQ(record.pixels, nullptr);
     EXPECT_EQ(record.width, 0);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/format_table.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
 
@@ -22,24 +23,13 @@ const size_t kAllPrefixesUpTo = 4096;
 const size_t kSampleEdge = 512;    // lengths taken whole at each end
 const size_t kSampleMiddle = 512;  // lengths spread over the rest
 
-std::string LowerExtension(const std::string& name)
-{
-    size_t dot = name.find('.');
-    std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
-    for (char& c : extension) c = (char)tolower((unsigned char)c);
-    return extension;
-}
-
+// Every fixture of a format the table reads.
 std::vector<std::filesystem::path> Fixtures()
 {
-    static const char* kExtensions[] = {"bmp", "pcx", "tga", "dds", "psd", "ppm", "pbm", "pgm", "png", "jpg"};
     std::vector<std::filesystem::path> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMIVEX_TEST_DATA)) {
-        if (!entry.is_regular_file()) continue;
-        std::string extension = LowerExtension(entry.path().filename().string());
-        for (const char* known : kExtensions)
-            if (extension == known) found.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LUMIVEX_TEST_DATA))
+        if (entry.is_regular_file() && ImageFormatOfPath(entry.path().string().c_str()))
+            found.push_back(entry.path());
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -98,7 +88,7 @@ TEST(TruncationSweep, EveryCutOfEveryFixtureLoadsOrFailsCleanly)
         for (auto n = lengths.rbegin(); n != lengths.rend(); ++n) {
             ASSERT_EQ(truncate(copy.path.c_str(), (off_t)*n), 0);
             ImageRecord image = {};
-            int result = LoadImageFile(copy.path.c_str(), &image);
+            int result = LoadImageFile(copy.path.c_str(), &image, nullptr);
             ExpectConsistent(image, result, *n);
             loaded += result && image.pixels;
             ReleaseImage(&image);

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     char missing[512];
     char message[256];
     if (FindFaceSet(folder, name, Exists, paths, missing, sizeof missing) != FaceSetFound ||
-        !LoadFaceSet(facePaths, message, sizeof message)) {
+        !LoadFaceSet(facePaths, message, sizeof message, nullptr)) {
         fprintf(stderr, "lumivex-frame-time: cannot load the face set of %s\n", argv[1]);
         return 1;
     }

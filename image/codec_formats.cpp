@@ -1,0 +1,18 @@
+// The formats libspng and libjpeg-turbo decode, as rows of the format table.
+#include "image/codec_formats.h"
+
+#include "image/jpeg_loader.h"
+#include "image/png_loader.h"
+
+static const ImageFormat kCodecFormats[] = {
+    {{"png", nullptr}, "PNG files", "PNG", "libspng",
+     "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
+    {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
+     "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
+};
+
+const ImageFormat* CodecFormats(int* count)
+{
+    *count = (int)(sizeof kCodecFormats / sizeof kCodecFormats[0]);
+    return kCodecFormats;
+}

@@ -1,0 +1,40 @@
+// The picture formats this build reads, one row each, in the order every
+// list of them shows them: LoadImageFile's choice of decoder, the Open
+// picker's filters, lumivex-cli's help, and the lists the manual pages, the
+// package description and README give (a test holds those to the table).
+// A build without a decoding library has no row for what it cannot read.
+#pragma once
+
+#include <stddef.h>
+
+#include "image/image_record.h"
+#include "platform/failure.h"
+
+struct ImageFormat {
+    const char* extensions[2];  // lower case, without the dot; the second null when there is one
+    const char* pickerLabel;    // "Targa files": the picker adds the patterns
+    const char* name;           // "Targa"
+    const char* readBy;         // "our loader", or the library that decodes it
+    const char* whatIsRead;     // the variants read, in README's words
+    // Loads the file at path into record; 0 with the cause in failure.
+    int (*load)(const char* path, ImageRecord* record, Failure* failure);
+};
+
+[[nodiscard]] int ImageFormatCount(void);
+// The row at index, 0 to ImageFormatCount() - 1.
+[[nodiscard]] const ImageFormat& ImageFormatAt(int index);
+
+// The row of the path's extension: everything after the last "." of the
+// path's last piece (split at "\" and "/", trailing separators ignored),
+// compared without ASCII case, so "sky.v2.tga" is a TGA file and
+// "face.tga.bak" none. Null when no row has it.
+[[nodiscard]] const ImageFormat* ImageFormatOfPath(const char* path);
+
+// Every extension of every row, in table order, as help texts list them:
+// "bmp, tga, pcx, ...". 1 when the list fit in size bytes (always zero-ended).
+[[nodiscard]] int ListImageExtensions(char* text, size_t size);
+
+// The Open picker's filter pairs (label, patterns), each zero-ended, then one
+// more zero: all readable formats first, then each row, then all files.
+// The length written including the last zero; 0 when size is too small.
+[[nodiscard]] size_t BuildOpenFilter(char* filter, size_t size);
