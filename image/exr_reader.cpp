@@ -69,7 +69,7 @@ int HeaderAllowed(const unsigned char* data, size_t size, ExrMemoryInput& stream
     const Imath::Box2i window = header.dataWindow();
     int64_t width = (int64_t)window.max.x - window.min.x + 1, height = (int64_t)window.max.y - window.min.y + 1;
     if (width < 1 || height < 1) return FailWithSize(failure, FailureNoPixels, (int32_t)width, (int32_t)height);
-    if (!ImageSizeAllowed(width, height)) return FailWithSize(failure, FailureTooLarge, (int32_t)width, (int32_t)height);
+    if (!ImageSizeAllowed(width, height, failure)) return 0;
     // The library allocates the table of chunk offsets, 8 bytes a tile, from
     // the tile size: tiny tiles on a large picture make a table larger than
     // the file, which cannot then hold it.

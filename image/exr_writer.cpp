@@ -97,9 +97,7 @@ int WriteExrFile(const char* path, const FloatImage& image, ExrPrecision precisi
     size_t size = 0;
     if (!EncodeExr(image, precision, &data, &size, failure)) return 0;
     const FilePart part = {data, size};
-    int written = WriteWholeFile(path, &part, 1);
-    int cause = errno;
+    int written = WriteWholeFile(path, &part, 1, failure);
     free(data);
-    if (!written) return FailWithSystemError(failure, FailureWrite, cause);
-    return 1;
+    return written;
 }

@@ -9,7 +9,7 @@
 int ReserveFloatImage(int64_t width, int64_t height, Failure* failure)
 {
     if (width < 1 || height < 1) return FailWithSize(failure, FailureNoPixels, (int32_t)width, (int32_t)height);
-    if (!ImageSizeAllowed(width, height)) return FailWithSize(failure, FailureTooLarge, (int32_t)width, (int32_t)height);
+    if (!ImageSizeAllowed(width, height, failure)) return 0;
     return ReserveFloatBytes(FloatImageBytes(width, height), (int32_t)width, (int32_t)height, failure);
 }
 

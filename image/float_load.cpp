@@ -25,17 +25,6 @@ static FloatDecoder DecoderFor(const char* path)
 
 int IsFloatImagePath(const char* path) { return DecoderFor(path) != nullptr; }
 
-static int FailRead(int result, Failure* failure)
-{
-    switch (result) {
-    case FileReadMissing: return Fail(failure, FailureNotFound);
-    case FileReadNotRegular: return Fail(failure, FailureNotRegular);
-    case FileReadTooLarge: return Fail(failure, FailureTooLarge);
-    case FileReadNoMemory: return Fail(failure, FailureNoMemory);
-    default: return FailWithSystemError(failure, FailureReadError, 0);
-    }
-}
-
 int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
 {
     ReleaseFloatImage(image);
@@ -43,8 +32,7 @@ int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
     if (!decode) return Fail(failure, FailureUnsupported);
     unsigned char* data = nullptr;
     uint32_t size = 0;
-    int result = ReadWholeFileBytes(path, &data, &size);
-    if (result != FileReadDone) return FailRead(result, failure);
+    if (!ReadWholeFileBytes(path, &data, &size, failure)) return 0;
     int ok = decode(data, size, image, failure);
     free(data);
     return ok;

@@ -1,6 +1,5 @@
 #include "image/radiance_writer.h"
 
-#include <errno.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -122,9 +121,7 @@ int WriteRadianceFile(const char* path, const FloatImage& image, Failure* failur
     size_t size = 0;
     if (!EncodeRadiance(image, &data, &size, failure)) return 0;
     const FilePart part = {data, size};
-    int written = WriteWholeFile(path, &part, 1);
-    int cause = errno;
+    int written = WriteWholeFile(path, &part, 1, failure);
     free(data);
-    if (!written) return FailWithSystemError(failure, FailureWrite, cause);
-    return 1;
+    return written;
 }
