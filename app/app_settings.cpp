@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "render/generation.h"
+
 HINSTANCE appInstance = nullptr;
 char startupDir[256] = {0};
 AppSettings* appSettings = nullptr;
@@ -16,10 +18,10 @@ static void CopyText(char (&field)[256], const char* text)
 AppSettings::AppSettings()
 {
     memset(static_cast<void*>(this), 0, sizeof *this);
-    fillCorners = 1;
-    tessellation = 150;
-    outputWidth = 512;
-    outputHeight = 512;
+    fillCorners = defaultRenderSettings.fillCorners;
+    tessellation = defaultRenderSettings.tessellation;
+    outputWidth = defaultRenderSettings.width;
+    outputHeight = defaultRenderSettings.height;
     CopyText(saveDir, startupDir);
     CopyText(faceDir, startupDir);
     CopyText(autoloadDir, startupDir);
@@ -32,4 +34,14 @@ AppSettings::AppSettings()
         CopyText(outputPath, startupDir);
         strcat(outputPath, defaultName);
     }
+}
+
+void HandSettingsToRender(void)
+{
+    RenderSettings settings = defaultRenderSettings;
+    settings.fillCorners = appSettings->fillCorners;
+    settings.tessellation = appSettings->tessellation;
+    settings.width = appSettings->outputWidth;
+    settings.height = appSettings->outputHeight;
+    SetRenderSettings(settings);
 }

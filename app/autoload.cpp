@@ -14,15 +14,17 @@
 static int PickAutoloadFile(HWND dialog)
 {
     char file[MAX_PATH] = {0}, title[MAX_PATH] = {0};
-    StoreFieldText(file, appSettings->autoloadName);
+    (void)StoreFieldText(file, appSettings->autoloadName);  // a field always fits the larger buffer
     OPENFILENAMEA request;
     InitPickerRequest(&request, dialog, appSettings->autoloadDir, file, sizeof file);
     request.lpstrFileTitle = title;
     request.nMaxFileTitle = sizeof title;
     request.lpstrTitle = "AutoLoad Files";
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    StorePickedFolder(appSettings->autoloadDir, file);
-    StoreFieldText(appSettings->autoloadName, title);
+    // A folder or name too long for its field keeps the field's old value:
+    // the next pick opens where the last one that fitted did.
+    (void)StorePickedFolder(appSettings->autoloadDir, file);
+    (void)StoreFieldText(appSettings->autoloadName, title);
     return 1;
 }
 
@@ -50,9 +52,11 @@ int AutoloadFaces(HWND dialog)
         return 0;
     }
     memcpy(appSettings->facePaths, paths, sizeof paths);
-    TakeTooLongText(nullptr, 0);
-    ReadOutputOptions(dialog);
-    RefuseTooLongText();  // named before the refill replaces it
-    FillDialogFields(dialog);
+    (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
+    // An empty number field stops the reading with its default stored; the
+    // refill shows the stored values, and the faces are loaded all the same.
+    (void)ReadOutputOptions(dialog);
+    (void)RefuseTooLongText();  // named before the refill replaces it
+    (void)FillDialogFields(dialog);
     return 1;
 }

@@ -4,4 +4,4 @@
 #include "platform/win32_api.h"
 
 // 1 when all six face paths were replaced.
-int AutoloadFaces(HWND dialog);
+[[nodiscard]] int AutoloadFaces(HWND dialog);

@@ -3,4 +3,4 @@
 // One axis of a window of size centred over [start, start + overSize), kept
 // on a screen of screenSize: a negative position becomes 0, one that reaches
 // past the far edge becomes screenSize - size.
-int CenteredPosition(int start, int overSize, int size, int screenSize);
+[[nodiscard]] int CenteredPosition(int start, int overSize, int size, int screenSize);

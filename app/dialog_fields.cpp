@@ -73,7 +73,7 @@ static int ReadNumberControl(HWND dialog, int id, int32_t* value)
     return 1;
 }
 
-static int ReadFields(HWND dialog, int withFaces)
+static int ReadFieldsOnly(HWND dialog, int withFaces)
 {
     int32_t width = 0, height = 0, tessellation = 0;
     if (!ReadNumberControl(dialog, IDC_WIDTH, &width)) {
@@ -88,15 +88,26 @@ static int ReadFields(HWND dialog, int withFaces)
         appSettings->tessellation = DefaultTessellation;
         return 0;
     }
-    ReadFieldControl(dialog, IDC_OUTPUT_PATH, appSettings->outputPath);
+    (void)ReadFieldControl(dialog, IDC_OUTPUT_PATH, appSettings->outputPath);  // refused: named by the caller
     if (withFaces) {
+        // A text too long for its field is refused and named by the caller
+        // (RefuseTooLongText); the field keeps its value.
         for (int face = 0; face < 6; ++face)
-            ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+            (void)ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
     }
     appSettings->outputWidth = ClampOutputSize(width);
     appSettings->outputHeight = ClampOutputSize(height);
     appSettings->tessellation = ClampTessellation(tessellation);
     return 1;
+}
+
+// Whatever was stored, an empty field's default included, is what an open
+// preview draws with from its next frame.
+static int ReadFields(HWND dialog, int withFaces)
+{
+    int read = ReadFieldsOnly(dialog, withFaces);
+    HandSettingsToRender();
+    return read;
 }
 
 int ReadDialogFields(HWND dialog)

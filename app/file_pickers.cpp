@@ -62,17 +62,21 @@ int ChangeFaceFile(HWND dialog, int index)
     OPENFILENAMEA request;
     InitPickerRequest(&request, dialog, appSettings->faceDir, file, sizeof file);
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    StorePickedFolder(appSettings->faceDir, file);
-    StoreFieldText(appSettings->facePaths[index], file);
+    // A folder or path too long for its field keeps the field's old value
+    // (the picker takes up to 259 characters, a field 255).
+    (void)StorePickedFolder(appSettings->faceDir, file);
+    (void)StoreFieldText(appSettings->facePaths[index], file);
     // Paths typed into the other face fields meanwhile survive the refill;
     // one too long to keep is named before the refill replaces it.
-    TakeTooLongText(nullptr, 0);
+    (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
     for (int face = 0; face < 6; ++face) {
-        if (face != index) ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
+        if (face != index) (void)ReadFieldControl(dialog, IDC_FACE_FRONT + face, appSettings->facePaths[face]);
     }
-    ReadOutputOptions(dialog);
-    RefuseTooLongText();
-    FillDialogFields(dialog);
+    // An empty number field stops the reading with its default stored; the
+    // refill shows the stored values, and the pick has succeeded all the same.
+    (void)ReadOutputOptions(dialog);
+    (void)RefuseTooLongText();  // the message is all a refusal does here
+    (void)FillDialogFields(dialog);
     return 1;
 }
 
@@ -85,8 +89,10 @@ int ChooseOutputFile(HWND dialog)
     request.lpstrDefExt = "bmp";
     request.Flags |= OFN_OVERWRITEPROMPT;
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
-    StorePickedFolder(appSettings->saveDir, file);
-    StoreFieldText(appSettings->outputPath, file);
-    FillDialogFields(dialog);
+    // The buffer is a field's size, so the path fits; a folder too long for
+    // its field keeps the old one.
+    (void)StorePickedFolder(appSettings->saveDir, file);
+    (void)StoreFieldText(appSettings->outputPath, file);
+    (void)FillDialogFields(dialog);  // fails only without a dialog
     return 1;
 }

@@ -5,8 +5,8 @@
 #include "platform/win32_api.h"
 
 // index in dialog order (Front, Back, Left, Right, Top, Bottom); 1 after a pick.
-int ChangeFaceFile(HWND dialog, int index);
-int ChooseOutputFile(HWND dialog);
+[[nodiscard]] int ChangeFaceFile(HWND dialog, int index);
+[[nodiscard]] int ChooseOutputFile(HWND dialog);
 
 // Shared with Autoload. A "Change File" request for an existing face file,
 // opening in folder, which also becomes the current folder; file (fileSize
@@ -14,4 +14,4 @@ int ChooseOutputFile(HWND dialog);
 void InitPickerRequest(OPENFILENAMEA* request, HWND dialog, const char* folder, char* file, DWORD fileSize);
 // Runs the picker; on failure shows failureText when the name did not fit
 // and returns 0. A chosen path too long for a settings field fails the same way.
-int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText);
+[[nodiscard]] int RunFilePicker(OPENFILENAMEA* request, int save, const char* failureText);

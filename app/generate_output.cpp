@@ -6,20 +6,39 @@
 
 #include "app/app_settings.h"
 #include "app/message_box.h"
-#include "render/face_set.h"
 #include "app/output_window.h"
+#include "render/face_set.h"
+#include "render/generation.h"
 #include "render/output_context.h"
 #include "render/render_pass.h"
+#include "render/render_to_file.h"
+
+struct FaceSource {
+    DialogFace dialogFace;  // where its path sits in facePaths
+    const char* failure;    // shown with the path when its load fails
+};
+
+// In CubeFace order: Back, Front, Left, Right, Bottom, Top.
+static const FaceSource faceSources[6] = {
+    {DialogBack, "Could not load back bitmap:\n%s"},
+    {DialogFront, "Could not load front bitmap:\n%s"},
+    {DialogLeft, "Could not load left bitmap:\n%s"},
+    {DialogRight, "Could not load right bitmap:\n%s"},
+    {DialogBottom, "Could not load bottom bitmap:\n%s"},
+    {DialogTop, "Could not load top bitmap:\n%s"},
+};
 
 // A file that could not be written is said so; the preview goes on all the
 // same. A frame that could not be captured for want of memory is no write
 // failure and is not called one.
 static void RenderAndReport(void)
 {
-    if (RenderToFile(appSettings->outputPath)) return;
+    Failure failure = {};
+    if (RenderToFile(appSettings->outputPath, &failure)) return;
     char text[320];
     snprintf(text, sizeof text,
-             frameCaptured ? "Could not write output file:\n%s" : "Not enough memory to capture the output:\n%s",
+             failure.code == FailureCaptureNoMemory ? "Not enough memory to capture the output:\n%s"
+                                                    : "Could not write output file:\n%s",
              appSettings->outputPath);
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
@@ -50,17 +69,30 @@ static void RunPreviewLoop(void)
     }
 }
 
+// The first face that failed, with its path; or, when every load succeeded
+// but a record has no pixels, the message for that.
+static void ReportFaceFailure(const FaceSetFailure& failure)
+{
+    if (failure.face == NoFaceFailed) {
+        ShowMessage("One or more bitmaps failed to load.\n", "Error", MB_ICONWARNING);
+        return;
+    }
+    const FaceSource& source = faceSources[failure.face];
+    char text[320];
+    snprintf(text, sizeof text, source.failure, appSettings->facePaths[source.dialogFace]);
+    ShowMessage(text, "Error", MB_ICONWARNING);
+}
+
 int GenerateOutput(HWND parent)
 {
-    char failure[320];
     const char* facePaths[6];
-    for (int face = 0; face < 6; ++face) facePaths[face] = appSettings->facePaths[face];
-    Failure unloaded = {};
-    if (!LoadFaceSet(facePaths, failure, sizeof failure, &unloaded)) {
-        ShowMessage(failure, "Error", MB_ICONWARNING);
+    for (int face = 0; face < 6; ++face) facePaths[face] = appSettings->facePaths[faceSources[face].dialogFace];
+    FaceSetFailure failure;
+    if (!LoadFaceSet(facePaths, &failure)) {
+        ReportFaceFailure(failure);
         return 0;
     }
-    if (glReady == 1) {
+    if (generation.glReady == 1) {
         FitWindowToOutput();
         UpdateWindowTitle();
         RenderAndReport();
@@ -69,9 +101,10 @@ int GenerateOutput(HWND parent)
     if (!CreateOutputWindow(parent)) return 0;
     RenderAndReport();
     RunPreviewLoop();
-    if (outputWindow.windowHandle != nullptr) {
-        DestroyWindow(outputWindow.windowHandle);
-        outputWindow.windowHandle = nullptr;
+    HWND window = generation.outputWindow.windowHandle;
+    if (window != nullptr) {
+        DestroyWindow(window);
+        SetOutputSurface(nullptr, generation.outputWindow.deviceContext);
     }
     return 1;
 }

@@ -6,4 +6,4 @@
 
 // 1 when the faces loaded and the window exists (a write failure is reported
 // to the user and still counts, since the preview goes on); 0 otherwise.
-int GenerateOutput(HWND parent);
+[[nodiscard]] int GenerateOutput(HWND parent);

@@ -60,19 +60,22 @@ static int OutputIsAFace(void)
 static void GenerateCommand(HWND dialog)
 {
     appSettings->fillCorners = FillCornersChecked(dialog);
-    TakeTooLongText(nullptr, 0);
-    ReadDialogFields(dialog);
+    (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
+    // An empty number field stops the reading with its default stored; the
+    // refill below shows the stored values and generation goes on with them.
+    (void)ReadDialogFields(dialog);
     if (RefuseTooLongText()) return;
-    FillDialogFields(dialog);
+    (void)FillDialogFields(dialog);  // fails only without a dialog
     if (OutputIsAFace()) return;
-    if (OutputFitsDisplay()) GenerateOutput(nullptr);
+    // A failure has shown its own message; the dialog goes on either way.
+    if (OutputFitsDisplay()) (void)GenerateOutput(nullptr);
 }
 
 static INT_PTR DialogCommand(HWND dialog, WPARAM wParam)
 {
     int command = LOWORD(wParam);
     if (command >= IDC_CHANGE_FRONT && command <= IDC_CHANGE_BOTTOM) {
-        ChangeFaceFile(dialog, command - IDC_CHANGE_FRONT);
+        (void)ChangeFaceFile(dialog, command - IDC_CHANGE_FRONT);  // a cancel leaves everything as it was
         return TRUE;
     }
     switch (command) {
@@ -81,11 +84,13 @@ static INT_PTR DialogCommand(HWND dialog, WPARAM wParam)
         RequestOutputWindowClose();
         EndDialog(dialog, static_cast<INT_PTR>(wParam));
         return TRUE;
-    case IDC_AUTOLOAD: AutoloadFaces(dialog); return TRUE;
-    case IDC_SAVE_TO: ChooseOutputFile(dialog); return TRUE;
+    // Both show their own messages; a cancel or a failure changes nothing.
+    case IDC_AUTOLOAD: (void)AutoloadFaces(dialog); return TRUE;
+    case IDC_SAVE_TO: (void)ChooseOutputFile(dialog); return TRUE;
     case IDC_ABOUT: ShowAboutBox(dialog); return TRUE;
     case IDC_FILL_CORNERS:
         appSettings->fillCorners = FillCornersChecked(dialog);
+        HandSettingsToRender();
         RenderPass();
         return TRUE;
     default: return FALSE;
@@ -96,8 +101,8 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 {
     (void)lParam;
     if (message == WM_INITDIALOG) {
-        FillDialogFields(dialog);
-        CenterWindow(dialog, GetDesktopWindow());
+        (void)FillDialogFields(dialog);                  // fails only without a dialog
+        (void)CenterWindow(dialog, GetDesktopWindow());  // the same
         return TRUE;
     }
     if (message == WM_COMMAND) return DialogCommand(dialog, wParam);

@@ -7,9 +7,9 @@
 
 #include "app/app_settings.h"
 #include "app/message_box.h"
-#include "render/face_set.h"
-#include "render/output_context.h"
+#include "render/generation.h"
 #include "render/gl_state.h"
+#include "render/output_context.h"
 #include "render/render_pass.h"
 #include "resources/resource_ids.h"
 
@@ -45,7 +45,7 @@ static void StoreDisplayDepth(void)
 
 void FitWindowToOutput(void)
 {
-    HWND window = outputWindow.windowHandle;
+    HWND window = generation.outputWindow.windowHandle;
     if (window == nullptr) return;
     RECT rect = {0, 0, appSettings->outputWidth, appSettings->outputHeight};
     AdjustWindowRectEx(&rect, static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)), FALSE,
@@ -57,23 +57,23 @@ void FitWindowToOutput(void)
 
 void UpdateWindowTitle(void)
 {
-    if (outputWindow.windowHandle == nullptr) return;
+    HWND window = generation.outputWindow.windowHandle;
+    if (window == nullptr) return;
     // Room for a whole 255-character path and two four-digit sizes: never cut.
     char title[320];
     snprintf(title, sizeof title, "%s - %d x %d", appSettings->outputPath,
              appSettings->outputWidth, appSettings->outputHeight);
-    SetWindowTextA(outputWindow.windowHandle, title);
+    SetWindowTextA(window, title);
 }
 
 void RequestOutputWindowClose(void)
 {
-    if (outputWindow.windowHandle != nullptr) {
-        if (outputWindow.deviceContext != nullptr)
-            ReleaseDC(outputWindow.windowHandle, outputWindow.deviceContext);
-        DestroyWindow(outputWindow.windowHandle);
+    const OutputWindow& output = generation.outputWindow;
+    if (output.windowHandle != nullptr) {
+        if (output.deviceContext != nullptr) ReleaseDC(output.windowHandle, output.deviceContext);
+        DestroyWindow(output.windowHandle);
     }
-    outputWindow.deviceContext = nullptr;
-    outputWindow.windowHandle = nullptr;
+    SetOutputSurface(nullptr, nullptr);
 }
 
 void CheckDisplayDepth(UINT bits)
@@ -97,7 +97,7 @@ LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_DESTROY:
         // A window given up while it was being created is no preview: its
         // loop has not started, and a quit message would end some other loop.
-        if (window != outputWindow.windowHandle) return 0;
+        if (window != generation.outputWindow.windowHandle) return 0;
         ReleaseGlContext();
         PostQuitMessage(0);
         return 0;
@@ -120,44 +120,52 @@ LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 // showed it; its WM_DESTROY must not end a preview loop.
 static void DiscardUnfinishedWindow(void)
 {
-    HWND window = outputWindow.windowHandle;
-    HDC dc = outputWindow.deviceContext;
-    outputWindow.windowHandle = nullptr;
-    outputWindow.deviceContext = nullptr;
+    HWND window = generation.outputWindow.windowHandle;
+    HDC dc = generation.outputWindow.deviceContext;
+    SetOutputSurface(nullptr, nullptr);
     if (window == nullptr) return;
     if (dc != nullptr) ReleaseDC(window, dc);
     DestroyWindow(window);
 }
 
-static int CreationFailed(const char* text)
+// Shows the step that failed in its own words ("GetDC Failed." ...).
+static int CreationFailed(const Failure& failure)
 {
     ReleaseGlContext();
     DiscardUnfinishedWindow();
-    ShowMessage(text, "Error", MB_ICONWARNING);
+    ShowMessage(FailureText(failure).text, "Error", MB_ICONWARNING);
     return 0;
+}
+
+static int StepFailed(FailureCode code)
+{
+    Failure failure = {};
+    Fail(&failure, code);
+    return CreationFailed(failure);
 }
 
 // Paints the client area black once, so nothing stale shows before the first frame.
 static void PaintBlack(int width, int height)
 {
+    HDC dc = generation.outputWindow.deviceContext;
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    HGDIOBJ previous = SelectObject(outputWindow.deviceContext, black);
-    PatBlt(outputWindow.deviceContext, 0, 0, width, height, PATCOPY);
-    SelectObject(outputWindow.deviceContext, previous);
+    HGDIOBJ previous = SelectObject(dc, black);
+    PatBlt(dc, 0, 0, width, height, PATCOPY);
+    SelectObject(dc, previous);
     DeleteObject(black);
 }
 
 // Window, DC, pixel format and GL context; a failing step reports itself.
 static int CreateWindowAndContext(HWND owner)
 {
-    outputWindow.windowHandle =
-        CreateWindowExA(outputWindowExStyle, outputWindowClass, "Lumivex", outputWindowStyle, 0, 0, 0,
-                        0, owner, nullptr, appInstance, nullptr);
-    if (outputWindow.windowHandle == nullptr) return CreationFailed("CreateWindowEx failed.");
-    outputWindow.deviceContext = GetDC(outputWindow.windowHandle);
-    if (outputWindow.deviceContext == nullptr) return CreationFailed("GetDC Failed.");
+    HWND window = CreateWindowExA(outputWindowExStyle, outputWindowClass, "Lumivex", outputWindowStyle, 0, 0, 0,
+                                  0, owner, nullptr, appInstance, nullptr);
+    SetOutputSurface(window, nullptr);
+    if (window == nullptr) return StepFailed(FailureCreateWindow);
+    SetOutputSurface(window, GetDC(window));
+    if (generation.outputWindow.deviceContext == nullptr) return StepFailed(FailureGetDc);
     FitWindowToOutput();
-    const char* failure = nullptr;
+    Failure failure = {};
     if (!CreateOutputContext(&failure)) return CreationFailed(failure);
     return 1;
 }
@@ -166,13 +174,13 @@ int CreateOutputWindow(HWND owner)
 {
     StoreDisplayDepth();
     if (!CreateWindowAndContext(owner)) return 0;
-    glReady = 1;
     UpdateWindowTitle();
-    ShowWindow(outputWindow.windowHandle, SW_SHOW);
+    HWND window = generation.outputWindow.windowHandle;
+    ShowWindow(window, SW_SHOW);
     RECT client = {0, 0, 0, 0};
-    GetClientRect(outputWindow.windowHandle, &client);
+    GetClientRect(window, &client);
     PaintBlack(client.right, client.bottom);
     ResizeViewport(client.right, client.bottom);
-    if (!Init_GL()) return CreationFailed("Init_GL failed.");
+    if (!Init_GL()) return StepFailed(FailureInitGl);
     return 1;
 }

@@ -8,8 +8,8 @@
 
 extern int32_t appActive;  // 1 while this program is the active one: the preview polls; 0: it waits
 
-int RegisterOutputWindowClass(void);
-int CreateOutputWindow(HWND owner);
+[[nodiscard]] int RegisterOutputWindowClass(void);
+[[nodiscard]] int CreateOutputWindow(HWND owner);
 LRESULT CALLBACK OutputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void CheckDisplayDepth(UINT bits);
 void FitWindowToOutput(void);

@@ -22,10 +22,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     }
     appSettings = new (std::nothrow) AppSettings;
     if (appSettings == nullptr) return 0;
-    renderOptions = appSettings;
+    HandSettingsToRender();
+    // The dialog's result is its Quit command's parameter, of no use here.
     DialogBoxParamA(appInstance, MAKEINTRESOURCEA(IDD_MAIN_DIALOG), GetDesktopWindow(),
                     MainDialogProc, 0);
-    renderOptions = nullptr;
     delete appSettings;
     appSettings = nullptr;
     return 0;

@@ -17,9 +17,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: lumivex_gl_floor WIDTH HEIGHT\n");
         return 2;
     }
-    char message[256];
-    if (!OpenHeadlessOutput(atoi(argv[1]), atoi(argv[2]), message, sizeof message)) {
-        fprintf(stderr, "lumivex_gl_floor: %s\n", message);
+    Failure failure = {};
+    if (!OpenHeadlessOutput(atoi(argv[1]), atoi(argv[2]), &failure)) {
+        fprintf(stderr, "lumivex_gl_floor: %s\n", FailureText(failure).text);
         return 1;
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -5,10 +5,6 @@
 
 #include <stddef.h>
 
-// The order in which the dialog lists the faces, and the order of every
-// list of six face paths.
-enum DialogFace { DialogFront = 0, DialogBack, DialogLeft, DialogRight, DialogTop, DialogBottom };
-
 // Face tags in dialog order: Front, Back, Left, Right, Top, Bottom.
 extern const char* const faceSetTags[6];
 

@@ -7,7 +7,6 @@
 #include <string.h>
 
 #include "image/blank_dib.h"
-#include "render/output_context.h"
 #include "render/render_pass.h"
 #include "render/stage_timings.h"
 

@@ -5,4 +5,4 @@
 
 // Draws one frame and returns it as a new 24-bit bottom-up bitmap of the
 // viewport's size, or null; the caller deletes it.
-HBITMAP CaptureFrame(void);
+[[nodiscard]] HBITMAP CaptureFrame(void);

@@ -2,17 +2,17 @@
 
 #include <math.h>
 
-// The same single-precision angles and cut-offs as the vertices the GL
-// pass sends, so that the disc ends on the same ring.
-static const float pi = 3.1415927f;
-static const float ringCosineCutoff = 0.01f;
+#include "render/sphere_map_geometry.h"
+
+// The GL pass's own single-precision angles and cut-off, so that the disc
+// ends on the same ring.
 
 static int32_t LastDrawnEdge(int32_t n)
 {
     if (n <= 2) return 0;
     int32_t last = 1;
     for (int32_t j = 2; j <= n - 1; ++j) {
-        float inner = (float)(j - 1) * pi / (float)n, outer = (float)j * pi / (float)n;
+        float inner = (float)(j - 1) * discPi / (float)n, outer = (float)j * discPi / (float)n;
         if (fabsf(cosf(inner)) < ringCosineCutoff || fabsf(cosf(outer)) < ringCosineCutoff) break;
         if (cosf(outer) < 0.0f) break;
         last = j;
@@ -39,7 +39,7 @@ int BuildClassicDisc(int32_t tessellation, ClassicDisc* disc)
     disc->edgeDistance[0] = 0.0f;
     disc->edgeInverseW[0] = 1.0f;
     for (int32_t k = 1; k <= disc->lastEdge; ++k) {
-        float t = (float)k * pi / (float)n;
+        float t = (float)k * discPi / (float)n;
         disc->edgeDistance[k] = sinf(t) * chord;
         disc->edgeInverseW[k] = 1.0f / cosf(t);
     }

@@ -23,8 +23,8 @@ struct ClassicDisc {
 
 // 1 with the disc laid out; 0 for a count above MaxDiscSectors. Counts of 2
 // or less give no disc, as their fan lies on or past the rim.
-int BuildClassicDisc(int32_t tessellation, ClassicDisc* disc);
+[[nodiscard]] int BuildClassicDisc(int32_t tessellation, ClassicDisc* disc);
 
 // Whether the disc covers the window point (x, y) (both -1 to 1, y up) and,
 // if so, 1/w there.
-int DiscInverseW(const ClassicDisc& disc, float x, float y, float* inverseW);
+[[nodiscard]] int DiscInverseW(const ClassicDisc& disc, float x, float y, float* inverseW);

@@ -4,39 +4,11 @@
 
 #include "render/cube_environment.h"
 #include "render/face_texture.h"
+#include "render/sphere_map_geometry.h"
 
-// The texture frustum's half-width as the GL pass loads it, and the margin it
-// leaves: a face's square covers [overlap, 1 - overlap] of its texture.
-static const float frustumHalfWidth = 1.01f;
-static const float overlap = 0.5f - 0.5f / frustumHalfWidth;
-
-// The face rotations of the pass's texture matrices (pre-rotation included),
-// from the disc's direction d to the face's e, and back.
-static void ToFace(int face, const float d[3], float e[3])
-{
-    float x = d[0], y = d[1], z = d[2];
-    switch (face) {
-    case Back: e[0] = -x, e[1] = y, e[2] = -z; break;
-    case Front: e[0] = x, e[1] = y, e[2] = z; break;
-    case Left: e[0] = z, e[1] = y, e[2] = -x; break;
-    case Right: e[0] = -z, e[1] = y, e[2] = x; break;
-    case Bottom: e[0] = -x, e[1] = -z, e[2] = -y; break;
-    default: e[0] = -x, e[1] = z, e[2] = y; break;  // Top
-    }
-}
-
-static void FromFace(int face, const float e[3], float d[3])
-{
-    float x = e[0], y = e[1], z = e[2];
-    switch (face) {
-    case Back: d[0] = -x, d[1] = y, d[2] = -z; break;
-    case Front: d[0] = x, d[1] = y, d[2] = z; break;
-    case Left: d[0] = -z, d[1] = y, d[2] = x; break;
-    case Right: d[0] = z, d[1] = y, d[2] = -x; break;
-    case Bottom: d[0] = -x, d[1] = -z, d[2] = -y; break;
-    default: d[0] = -x, d[1] = z, d[2] = y; break;  // Top
-    }
-}
+// The margin the texture frustum leaves: a face's square covers
+// [overlap, 1 - overlap] of its texture.
+static const float overlap = 0.5f - 0.5f / textureFrustumHalfWidthF;
 
 // Each face is projected twice, along d and -d; the scissor and the draw
 // order keep the image on this side (Back's other one is covered by Front).
@@ -67,7 +39,7 @@ static int NeighbourBeyond(int face, int side)
     float e[3] = {0.0f, 0.0f, -1.0f};
     e[side / 2] = side % 2 ? 1.2f : -1.2f;
     float d[3];
-    FromFace(face, e, d);
+    TurnFromFace(face, e, d);
     if (!OnKeptSide(face, d))
         for (float& c : d) c = -c;
     return KeptFaceOf(d);
@@ -89,18 +61,17 @@ static FaceCoverage CoverageOf(int face, int32_t width, int32_t height)
     return coverage;
 }
 
+// As glScissor takes them, turned into x0, y0, x1, y1 (exclusive).
 static void SetScissors(int32_t w, int32_t h, int32_t scissor[6][4])
 {
-    const int32_t rects[6][4] = {
-        {0, 0, w, h},                          // Back: no scissor test
-        {w / 4, h / 4, w / 4 + w / 2, h / 4 + h / 2},  // Front
-        {0, 0, w / 2, h},                      // Left
-        {w / 2, 0, w, h},                      // Right
-        {0, 0, w, h / 2},                      // Bottom
-        {0, h / 2, w, h},                      // Top
-    };
-    for (int f = 0; f < 6; ++f)
-        for (int i = 0; i < 4; ++i) scissor[f][i] = rects[f][i];
+    for (int f = 0; f < 6; ++f) {
+        int32_t rect[4];
+        FaceScissor(f, w, h, rect);
+        scissor[f][0] = rect[0];
+        scissor[f][1] = rect[1];
+        scissor[f][2] = rect[0] + rect[2];
+        scissor[f][3] = rect[1] + rect[3];
+    }
 }
 
 int BuildClassicMap(const ImageRecord faces[6], int32_t width, int32_t height, int32_t tessellation,
@@ -143,10 +114,10 @@ static int InScissor(const int32_t rect[4], int32_t px, int32_t py)
 static int TextureAt(int face, const float d[3], float* s, float* t)
 {
     float e[3];
-    ToFace(face, d, e);
+    TurnToFace(face, d, e);
     float q = -e[2];
     if (q == 0.0f) return 0;
-    float scale = 0.5f / (frustumHalfWidth * q);
+    float scale = 0.5f / (textureFrustumHalfWidthF * q);
     *s = 0.5f + e[0] * scale;
     *t = 0.5f + e[1] * scale;
     return *s >= 0.0f && *s <= 1.0f && *t >= 0.0f && *t <= 1.0f;

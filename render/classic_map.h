@@ -37,7 +37,7 @@ struct ClassicMap {
 
 // 1 when set up; 0 for a tessellation the disc cannot take. faces: six
 // prepared faces with pixels, in CubeFace order.
-int BuildClassicMap(const ImageRecord faces[6], int32_t width, int32_t height, int32_t tessellation,
+[[nodiscard]] int BuildClassicMap(const ImageRecord faces[6], int32_t width, int32_t height, int32_t tessellation,
                     int32_t fillCorners, ClassicMap* map);
 
 // The 8-bit frame (red, green, blue) at window point (x, y), both -1 to 1 and
@@ -48,4 +48,4 @@ void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, floa
 // The direction in the cube's frame that the classic map shows at that
 // point (what the last face drawn there shows inside its own square); 0 when
 // the map leaves the point black. For sources other than cube faces.
-int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3]);
+[[nodiscard]] int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3]);

@@ -3,12 +3,11 @@
 // ".png", are encoded as a PNG file).
 #pragma once
 
-#include <stddef.h>
+#include "platform/failure.h"
+#include "render/environment.h"
 
-#include "render/cpu_render.h"
-
-// 1 when the file was written; 0 with the cause in message (no memory for
-// the file, a size the BMP format cannot hold, the render's own causes, or
-// the write itself).
-int WriteSphereMapCpu(const char* path, const CpuRenderSettings& settings, const Environment& environment,
-                      char* message, size_t messageSize);
+// Draws the map of environment with generation.settings, as the GL pass
+// draws it with them, and writes it at path. 1 when written; 0 with the
+// cause: the renderer's (CpuSettingsAllowed, RenderSphereMapCpu),
+// FailureMapNoMemory for the file's buffer, or the write's.
+[[nodiscard]] int WriteSphereMapCpu(const char* path, const Environment& environment, Failure* failure);

@@ -2,7 +2,6 @@
 
 #include <math.h>
 #include <pthread.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,7 +15,7 @@
 enum { kBandRows = 4, kThreadStackBytes = 256 * 1024 };
 
 struct RenderJob {
-    const CpuRenderSettings* settings;
+    const RenderSettings* settings;
     const Environment* environment;
     const ClassicMap* classic;  // set for the classic projection
     unsigned char* bits;
@@ -27,7 +26,7 @@ struct RenderJob {
 // The colour (0..255 floats) at one sample point, in pixel (px, py).
 static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, float y, float rgb[3])
 {
-    const CpuRenderSettings& settings = *job.settings;
+    const RenderSettings& settings = *job.settings;
     const Environment& environment = *job.environment;
     float direction[3];
     if (settings.projection == ProjectionClassic) {
@@ -58,7 +57,7 @@ static unsigned char Quantize(float value)
 // samples a pixel see what one sample a pixel would at n times the size.
 static void DrawRow(const RenderJob& job, int32_t py, unsigned char* row)
 {
-    const CpuRenderSettings& settings = *job.settings;
+    const RenderSettings& settings = *job.settings;
     int32_t n = settings.samples;
     float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
     float weight = 1.0f / (float)(n * n);
@@ -125,37 +124,29 @@ static void RunThreads(RenderJob* job, int32_t count)
     for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
 }
 
-static int Fail(char* message, size_t messageSize, const char* text)
-{
-    if (message && messageSize) snprintf(message, messageSize, "%s", text);
-    return 0;
-}
-
-static int SettingsAllowed(const CpuRenderSettings& s, size_t rowSize, char* message, size_t messageSize)
+int CpuSettingsAllowed(const RenderSettings& s, size_t rowSize, Failure* failure)
 {
     if (s.width < 1 || s.height < 1 || s.width > MaxCpuOutputSize || s.height > MaxCpuOutputSize)
-        return Fail(message, messageSize, "the output size is out of range (1 to 16384)");
-    if (s.samples < 1 || s.samples > MaxCpuSamples)
-        return Fail(message, messageSize, "the samples per pixel are out of range (1 to 16)");
+        return Fail(failure, FailureSizeOutOfRange);
+    if (s.samples < 1 || s.samples > MaxCpuSamples) return Fail(failure, FailureSamplesOutOfRange);
     if (s.projection < ProjectionClassic || s.projection > ProjectionAngular)
-        return Fail(message, messageSize, "unknown projection");
-    if (rowSize < 3 * (size_t)s.width) return Fail(message, messageSize, "rows too short for the width");
+        return Fail(failure, FailureUnknownProjection);
+    if (rowSize < 3 * (size_t)s.width) return Fail(failure, FailureRowsTooShort);
     return 1;
 }
 
-int RenderSphereMapCpu(const CpuRenderSettings& settings, const Environment& environment, unsigned char* bits,
-                       size_t rowSize, char* message, size_t messageSize)
+int RenderSphereMapCpu(const RenderSettings& settings, const Environment& environment, unsigned char* bits,
+                       size_t rowSize, Failure* failure)
 {
-    if (message && messageSize) message[0] = 0;
-    if (!SettingsAllowed(settings, rowSize, message, messageSize)) return 0;
+    if (!CpuSettingsAllowed(settings, rowSize, failure)) return 0;
     ClassicMap* classic = nullptr;
     if (settings.projection == ProjectionClassic) {
         classic = static_cast<ClassicMap*>(malloc(sizeof(ClassicMap)));
-        if (!classic) return Fail(message, messageSize, "not enough memory for the disc");
+        if (!classic) return Fail(failure, FailureDiscNoMemory);
         if (!BuildClassicMap(environment.cubeFaces, settings.width, settings.height, settings.tessellation,
                              settings.fillCorners, classic)) {
             free(classic);
-            return Fail(message, messageSize, "the tessellation is out of range (at most 4096)");
+            return Fail(failure, FailureTessellationOutOfRange);
         }
     }
     RenderJob job = {&settings, &environment, classic, bits, rowSize, {0}};

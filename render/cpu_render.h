@@ -6,8 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/failure.h"
 #include "render/environment.h"
-#include "render/sphere_projection.h"
+#include "render/render_settings.h"
 
 enum CpuRenderLimits : int32_t {
     MaxCpuOutputSize = 16384,
@@ -15,22 +16,18 @@ enum CpuRenderLimits : int32_t {
     MaxCpuThreads = 256,
 };
 
-struct CpuRenderSettings {
-    int32_t width, height;  // 1 to MaxCpuOutputSize
-    int32_t tessellation;   // the classic disc's rings and sectors
-    int32_t fillCorners;    // 1: the corners outside the disc are filled
-    SphereProjection projection;
-    int32_t samples;  // samples x samples per pixel, averaged
-    int32_t threads;  // 0: one per core
-};
+// 1 when the CPU renderer takes settings (width and height 1 to
+// MaxCpuOutputSize, samples 1 to MaxCpuSamples, a known projection) and
+// rows of rowSize bytes; 0 with the cause otherwise.
+[[nodiscard]] int CpuSettingsAllowed(const RenderSettings& settings, size_t rowSize, Failure* failure);
 
 // Fills height rows, bottom row first, rowSize bytes apart (at least
 // 3 x width), blue, green, red per pixel, the bytes after the last pixel 0.
-// 1 when drawn; 0 with the cause in message (settings out of range, no
-// memory for the disc).
-int RenderSphereMapCpu(const CpuRenderSettings& settings, const Environment& environment, unsigned char* bits,
-                       size_t rowSize, char* message, size_t messageSize);
+// 1 when drawn; 0 with the cause (settings out of range, a tessellation
+// above the disc's limit, no memory for the disc).
+[[nodiscard]] int RenderSphereMapCpu(const RenderSettings& settings, const Environment& environment,
+                                     unsigned char* bits, size_t rowSize, Failure* failure);
 
 // The threads a render with settings.threads would start, the calling one
 // included.
-int32_t CpuRenderThreads(int32_t requested);
+[[nodiscard]] int32_t CpuRenderThreads(int32_t requested);

@@ -3,23 +3,7 @@
 #include <math.h>
 
 #include "render/face_texture.h"
-
-struct FaceFrame {
-    float forward[3], right[3], up[3];  // as the face's picture is seen from the centre
-    int mirrored, flipped;              // how the preparation turned it
-};
-
-// Front looks along -z with +y up; Back along +z with -x to the right; Left
-// and Right along -x and +x; Top along +y with +z at the top of its picture,
-// Bottom along -y with -z at the top.
-static const FaceFrame faceFrames[6] = {
-    {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}, 1, 0},   // Back
-    {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}, 1, 0},   // Front
-    {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, 1, 0},  // Left
-    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1, 0},    // Right
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}, 0, 1},  // Bottom
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, 0, 1},    // Top
-};
+#include "render/sphere_map_geometry.h"
 
 void FaceTextureToWorld(int face, float s, float t, float direction[3])
 {

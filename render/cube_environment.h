@@ -12,8 +12,8 @@
 void FaceTextureToWorld(int face, float s, float t, float direction[3]);
 // The face a direction falls on, and where; direction need not be unit length
 // but must not be zero.
-int WorldToFaceTexture(const float direction[3], float* s, float* t);
+[[nodiscard]] int WorldToFaceTexture(const float direction[3], float* s, float* t);
 
 // The faces must outlive the environment; each lookup reads the one face the
 // direction falls on.
-Environment CubeEnvironment(const ImageRecord faces[6]);
+[[nodiscard]] Environment CubeEnvironment(const ImageRecord faces[6]);

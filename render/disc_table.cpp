@@ -3,8 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-static const float pi = 3.1415927f;
-static const float twoPi = 6.2831855f;
+#include "render/sphere_map_geometry.h"
 
 static float* values = nullptr;  // four runs of count + 1 floats
 static int cachedCount = 0;
@@ -19,7 +18,7 @@ DiscTable DiscTableFor(int n)
         if (!values) return DiscTable{0, nullptr, nullptr, nullptr, nullptr};
         float* run = values;
         for (int i = 0; i <= n; ++i) {
-            float azimuth = twoPi * (float)i / (float)n, polar = (float)i * pi / (float)n;
+            float azimuth = discTwoPi * (float)i / (float)n, polar = (float)i * discPi / (float)n;
             run[i] = cosf(azimuth);
             run[n + 1 + i] = sinf(azimuth);
             run[2 * (n + 1) + i] = sinf(polar);

@@ -15,4 +15,4 @@ struct DiscTable {
 
 // The table for n (1 or more); kept until a call with another n. Returns a
 // table with count 0 when there is no memory for it.
-DiscTable DiscTableFor(int n);
+[[nodiscard]] DiscTable DiscTableFor(int n);

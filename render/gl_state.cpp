@@ -6,8 +6,7 @@
 #include <GL/gl.h>
 #include <stdlib.h>
 
-#include "render/face_set.h"
-#include "render/output_context.h"
+#include "render/render_state.h"
 
 int Init_GL(void)
 {
@@ -40,10 +39,11 @@ void ResizeViewport(int32_t width, int32_t height)
 {
     // A minimised window reports 0 x 0; keep the last usable viewport.
     if (width == 0 || height == 0) return;
-    if (!outputWindow.glContext || !outputWindow.deviceContext) return;
-    if (!wglMakeCurrent(outputWindow.deviceContext, outputWindow.glContext)) return;
-    outputWindow.viewportWidth = width;
-    outputWindow.viewportHeight = height;
+    OutputWindow& output = renderState.outputWindow;
+    if (!output.glContext || !output.deviceContext) return;
+    if (!wglMakeCurrent(output.deviceContext, output.glContext)) return;
+    output.viewportWidth = width;
+    output.viewportHeight = height;
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -58,11 +58,11 @@ int UploadFaceTextures(void)
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glGenTextures(6, faceTextures);
+    glGenTextures(6, renderState.faceTextures);
     for (int face = 0; face < 6; ++face) {
-        const ImageRecord& image = faceImages[face];
+        const ImageRecord& image = renderState.faceImages[face];
         if (!image.pixels) continue;  // keeps its name, never bound, no image
-        glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
+        glBindTexture(GL_TEXTURE_2D, renderState.faceTextures[face]);
         // Sizes are not tested: a size the GL refuses leaves the texture
         // without an image, and the face is then drawn untextured.
         glTexImage2D(GL_TEXTURE_2D, 0, 4, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -73,26 +73,4 @@ int UploadFaceTextures(void)
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     }
     return 1;
-}
-
-void ReleaseFaceSet(void)
-{
-    for (ImageRecord& image : faceImages) {
-        if (image.pixels) {
-            free(image.pixels);
-            image.pixels = nullptr;
-        }
-        if (image.bitmap) {
-            DeleteObject(image.bitmap);
-            image.bitmap = nullptr;
-        }
-    }
-    // The names live in the output window's context; without it they are
-    // left alone.
-    if (glReady != 1) return;
-    for (uint32_t& name : faceTextures) {
-        if (name == 0 || !glIsTexture(name)) continue;  // never bound: stays in the table
-        glDeleteTextures(1, &name);
-        if (!glIsTexture(name)) name = 0;
-    }
 }

@@ -1,37 +1,40 @@
 #include "render/headless_output.h"
 
-#include <stdio.h>
-#include <string.h>
-
 #include "platform/headless_gl.h"
-#include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/output_context.h"
+#include "render/render_state.h"
 
-static int Fail(char* message, size_t messageSize, const char* text)
+// Whatever was set up goes again, as a failed output window's does; the
+// cause is recorded already.
+static int OpeningFailed(void)
 {
-    if (message && messageSize) snprintf(message, messageSize, "%s", text);
     CloseHeadlessOutput();
     return 0;
 }
 
-int OpenHeadlessOutput(int32_t width, int32_t height, char* message, size_t messageSize)
+static int StepFailed(Failure* failure, FailureCode code)
 {
-    if (message && messageSize) message[0] = 0;
-    if (outputWindow.deviceContext || outputWindow.glContext) CloseHeadlessOutput();
-    outputWindow.deviceContext = CreateHeadlessDC(width, height);
-    if (!outputWindow.deviceContext) return Fail(message, messageSize, "GetDC Failed.");
-    const char* failure = nullptr;
-    if (!CreateOutputContext(&failure)) return Fail(message, messageSize, failure);
-    glReady = 1;
+    Fail(failure, code);
+    return OpeningFailed();
+}
+
+int OpenHeadlessOutput(int32_t width, int32_t height, Failure* failure)
+{
+    const OutputWindow& output = renderState.outputWindow;
+    if (output.deviceContext || output.glContext) CloseHeadlessOutput();
+    SetOutputSurface(nullptr, CreateHeadlessDC(width, height));
+    if (!output.deviceContext) return StepFailed(failure, FailureGetDc);
+    if (!CreateOutputContext(failure)) return OpeningFailed();
     ResizeViewport(width, height);
-    if (!Init_GL()) return Fail(message, messageSize, "Init_GL failed.");
+    if (!Init_GL()) return StepFailed(failure, FailureInitGl);
     return 1;
 }
 
 int ResizeHeadlessOutput(int32_t width, int32_t height)
 {
-    if (!outputWindow.deviceContext || !ResizeHeadlessDC(outputWindow.deviceContext, width, height)) return 0;
+    HDC dc = renderState.outputWindow.deviceContext;
+    if (!dc || !ResizeHeadlessDC(dc, width, height)) return 0;
     ResizeViewport(width, height);
     return 1;
 }
@@ -39,6 +42,6 @@ int ResizeHeadlessOutput(int32_t width, int32_t height)
 void CloseHeadlessOutput(void)
 {
     ReleaseGlContext();
-    if (outputWindow.deviceContext) DeleteHeadlessDC(outputWindow.deviceContext);
-    outputWindow.deviceContext = nullptr;
+    if (renderState.outputWindow.deviceContext) DeleteHeadlessDC(renderState.outputWindow.deviceContext);
+    SetOutputSurface(nullptr, nullptr);
 }

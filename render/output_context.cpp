@@ -1,12 +1,11 @@
 // The GL side of the output surface, window or off-screen: its pixel format
 // and the context on it, set up and given up the same way for both.
+#include "render/output_context.h"
+
 #include <string.h>
 
 #include "render/face_set.h"
-#include "render/gl_state.h"
-#include "render/output_context.h"
-
-OutputWindow outputWindow = {};
+#include "render/render_state.h"
 
 PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
 {
@@ -22,23 +21,25 @@ PIXELFORMATDESCRIPTOR OutputPixelFormat(void)
     return request;
 }
 
-static int StepFailed(const char** failure, const char* text)
+void SetOutputSurface(HWND window, HDC deviceContext)
 {
-    *failure = text;
-    return 0;
+    renderState.outputWindow.windowHandle = window;
+    renderState.outputWindow.deviceContext = deviceContext;
 }
 
-int CreateOutputContext(const char** failure)
+int CreateOutputContext(Failure* failure)
 {
-    HDC dc = outputWindow.deviceContext;
+    OutputWindow& output = renderState.outputWindow;
+    HDC dc = output.deviceContext;
     wglMakeCurrent(nullptr, nullptr);
     PIXELFORMATDESCRIPTOR request = OutputPixelFormat();
     int format = ChoosePixelFormat(dc, &request);
-    if (format == 0) return StepFailed(failure, "ChoosePixelFormat failed.");
-    if (!SetPixelFormat(dc, format, &request)) return StepFailed(failure, "SetPixelFormat failed.");
-    outputWindow.glContext = wglCreateContext(dc);
-    if (outputWindow.glContext == nullptr) return StepFailed(failure, "wglCreateContext failed.");
-    if (!wglMakeCurrent(dc, outputWindow.glContext)) return StepFailed(failure, "wglMakeCurrent failed.");
+    if (format == 0) return Fail(failure, FailureChoosePixelFormat);
+    if (!SetPixelFormat(dc, format, &request)) return Fail(failure, FailureSetPixelFormat);
+    output.glContext = wglCreateContext(dc);
+    if (output.glContext == nullptr) return Fail(failure, FailureCreateContext);
+    if (!wglMakeCurrent(dc, output.glContext)) return Fail(failure, FailureMakeCurrent);
+    renderState.glReady = 1;
     return 1;
 }
 
@@ -46,7 +47,7 @@ void ReleaseGlContext(void)
 {
     ReleaseFaceSet();
     wglMakeCurrent(nullptr, nullptr);
-    if (outputWindow.glContext != nullptr) wglDeleteContext(outputWindow.glContext);
-    outputWindow.glContext = nullptr;
-    glReady = 0;
+    if (renderState.outputWindow.glContext != nullptr) wglDeleteContext(renderState.outputWindow.glContext);
+    renderState.outputWindow.glContext = nullptr;
+    renderState.glReady = 0;
 }

@@ -1,28 +1,21 @@
-// The output surface, window or off-screen, with its device context and GL
-// context: what the render pass draws into.
+// The GL side of the output surface (generation.outputWindow), window or
+// off-screen: its pixel format and the context on it.
 #pragma once
 
-#include <stdint.h>
-
+#include "platform/failure.h"
 #include "platform/win32_api.h"
-
-struct OutputWindow {
-    HWND windowHandle;
-    HDC deviceContext;
-    HGLRC glContext;
-    int32_t viewportWidth;
-    int32_t viewportHeight;
-};
-// The one output surface: the desktop program's window or lumivex-cli's
-// off-screen drawable; null handles while there is none.
-extern OutputWindow outputWindow;
 
 // The one pixel-format request of the output surface, window or off-screen:
 // double-buffered RGBA with a depth buffer.
-PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
-// Gives outputWindow.deviceContext that pixel format and makes a new GL
-// context current on it; 0 with the failing step's message in failure (the
-// context made so far is left for ReleaseGlContext).
-int CreateOutputContext(const char** failure);
-// Releases the face set (textures included) and the GL context.
+[[nodiscard]] PIXELFORMATDESCRIPTOR OutputPixelFormat(void);
+// The platform window and device context the surface is (null for none);
+// the context below is made on the device context.
+void SetOutputSurface(HWND window, HDC deviceContext);
+// Gives the surface's device context that pixel format and makes a new GL
+// context current on it; from then on glReady is 1. 0 with the failing step
+// (FailureChoosePixelFormat ... FailureMakeCurrent); the context made so far
+// is left for ReleaseGlContext.
+[[nodiscard]] int CreateOutputContext(Failure* failure);
+// Releases the face set (textures included) and the GL context; glReady is
+// 0 afterwards.
 void ReleaseGlContext(void);

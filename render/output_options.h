@@ -18,11 +18,11 @@ enum OutputOptionLimits : int32_t {
 // Decimal value of text the way the number fields read it: leading white
 // space, an optional sign, then digits up to the first other character; no
 // digits give 0. Values beyond the 32-bit range saturate instead of wrapping.
-int32_t ReadDecimal(const char* text);
+[[nodiscard]] int32_t ReadDecimal(const char* text);
 
 // Output width or height as stored: 0 or less becomes DefaultOutputSize,
 // more than MaxOutputSize becomes MaxOutputSize.
-int32_t ClampOutputSize(int32_t value);
+[[nodiscard]] int32_t ClampOutputSize(int32_t value);
 
 // Tessellation as stored: at least MinTessellation, at most MaxTessellation.
-int32_t ClampTessellation(int32_t value);
+[[nodiscard]] int32_t ClampTessellation(int32_t value);

@@ -9,29 +9,9 @@
 #include <math.h>
 
 #include "render/disc_table.h"
-#include "render/face_set.h"
-#include "render/output_context.h"
+#include "render/generation.h"
 #include "render/output_options.h"
-#include "render/render_options.h"
-
-const RenderOptions* renderOptions = nullptr;
-
-const FaceView faceViews[6] = {
-    {0.0f, {0.0f, 0.0f, 0.0f}, 180.0f, {0.0f, 1.0f, 0.0f}},    // Back
-    {0.0f, {0.0f, 0.0f, 0.0f}, 0.0f, {0.0f, 1.0f, 0.0f}},      // Front
-    {0.0f, {0.0f, 0.0f, 0.0f}, 90.0f, {0.0f, 1.0f, 0.0f}},     // Left
-    {0.0f, {0.0f, 0.0f, 0.0f}, 270.0f, {0.0f, 1.0f, 0.0f}},    // Right
-    {180.0f, {0.0f, 1.0f, 0.0f}, 90.0f, {1.0f, 0.0f, 0.0f}},   // Bottom
-    {180.0f, {0.0f, 1.0f, 0.0f}, -90.0f, {1.0f, 0.0f, 0.0f}},  // Top
-};
-
-static const float pi = 3.1415927f;
-static const float twoPi = 6.2831855f;
-// The texture frustum is a little wider than a face, so neighbouring faces
-// overlap by about one percent at their seams. Kept at this exact value.
-static const double frustumHalfWidth = 1.0099999997764826;
-// Rings whose edge comes this close to the rim (cos t) end the disc.
-static const float ringCosineCutoff = 0.01f;
+#include "render/sphere_map_geometry.h"
 
 // One vertex of the disc as the vertex arrays hold it, normal first.
 struct DiscVertex {
@@ -167,7 +147,7 @@ static void DrawRings(const DiscTable& table, const ScreenBox& box)
 
 static void DrawDiscWithin(const ScreenBox& box)
 {
-    int n = renderOptions ? renderOptions->tessellation : 0;
+    int n = generation.settings.tessellation;
     if (n <= 0) return;
     DiscTable table = DiscTableFor(n);
     if (table.count == 0) return;
@@ -178,8 +158,6 @@ static void DrawDiscWithin(const ScreenBox& box)
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
-
-void DrawDisc(void) { DrawDiscWithin(wholeScreen); }
 
 // Fills what the disc left empty (corners, the ring beyond its last ring):
 // it lies at the far end of the disc's depth range, so the depth test hides
@@ -205,15 +183,15 @@ static void LoadFaceTextureMatrix(const FaceView& view)
     glLoadIdentity();
     glScalef(0.5f, 0.5f, 1.0f);
     glTranslatef(1.0f, 1.0f, 0.0f);
-    glFrustum(-frustumHalfWidth, frustumHalfWidth, -frustumHalfWidth, frustumHalfWidth, 1.0, 100.0);
+    glFrustum(-textureFrustumHalfWidth, textureFrustumHalfWidth, -textureFrustumHalfWidth, textureFrustumHalfWidth, 1.0,
+              100.0);
     if (view.preAngle != 0.0f) glRotatef(view.preAngle, view.preAxis[0], view.preAxis[1], view.preAxis[2]);
     glRotatef(view.angle, view.axis[0], view.axis[1], view.axis[2]);
     glTranslatef(0.0f, 0.0f, -1.0f);
 }
 
 // Each face keeps the one of its two projected images that lies in its part
-// of the window; Back is drawn first over everything and Front covers its
-// second image in the centre. Divisions truncate, as glScissor needs pixels.
+// of the window (FaceScissor).
 static ScreenBox SetFaceScissor(int face, int32_t w, int32_t h)
 {
     if (face == Back) {
@@ -222,13 +200,7 @@ static ScreenBox SetFaceScissor(int face, int32_t w, int32_t h)
     }
     glEnable(GL_SCISSOR_TEST);
     int32_t rect[4];
-    switch (face) {
-    case Front: rect[0] = w / 4, rect[1] = h / 4, rect[2] = w / 2, rect[3] = h / 2; break;
-    case Left: rect[0] = 0, rect[1] = 0, rect[2] = w / 2, rect[3] = h; break;
-    case Right: rect[0] = w / 2, rect[1] = 0, rect[2] = w - w / 2, rect[3] = h; break;
-    case Bottom: rect[0] = 0, rect[1] = 0, rect[2] = w, rect[3] = h / 2; break;
-    default: rect[0] = 0, rect[1] = h / 2, rect[2] = w, rect[3] = h - h / 2; break;  // Top
-    }
+    FaceScissor(face, w, h, rect);
     glScissor(rect[0], rect[1], rect[2], rect[3]);
     if (w <= 0 || h <= 0) return wholeScreen;
     // Two pixels of margin hold off any rounding of the vertices.
@@ -256,7 +228,7 @@ static void SetTextureGeneration(void)
 
 void DrawSphereMap(void)
 {
-    if (glReady == 0) return;
+    if (generation.glReady == 0) return;
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -279,11 +251,11 @@ void DrawSphereMap(void)
 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    int32_t w = outputWindow.viewportWidth;
-    int32_t h = outputWindow.viewportHeight;
-    int corners = renderOptions && renderOptions->fillCorners == 1;
+    int32_t w = generation.outputWindow.viewportWidth;
+    int32_t h = generation.outputWindow.viewportHeight;
+    int corners = generation.settings.fillCorners == 1;
     for (int face = Back; face <= Top; ++face) {
-        glBindTexture(GL_TEXTURE_2D, faceTextures[face]);
+        glBindTexture(GL_TEXTURE_2D, generation.faceTextures[face]);
         LoadFaceTextureMatrix(faceViews[face]);
         glMatrixMode(GL_MODELVIEW);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -304,24 +276,24 @@ void DrawSphereMap(void)
     glDisable(GL_TEXTURE_2D);
 }
 
-void PresentFrame(void)
-{
-    if (glReady == 0) return;
-    // After a failed swap the errors stay queued.
-    if (SwapBuffers(outputWindow.deviceContext)) DrainGlErrors();
-}
-
-void RenderPass(void)
-{
-    if (glReady == 0) return;
-    DrawSphereMap();
-    PresentFrame();
-}
-
-void DrainGlErrors(void)
+static void DrainGlErrors(void)
 {
     // GL keeps one flag per error kind, so a handful of calls empties it; the
     // bound only guards against a lost context that reports an error forever.
     for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
     }
+}
+
+void PresentFrame(void)
+{
+    if (generation.glReady == 0) return;
+    // After a failed swap the errors stay queued.
+    if (SwapBuffers(generation.outputWindow.deviceContext)) DrainGlErrors();
+}
+
+void RenderPass(void)
+{
+    if (generation.glReady == 0) return;
+    DrawSphereMap();
+    PresentFrame();
 }

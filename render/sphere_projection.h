@@ -9,8 +9,8 @@ enum SphereProjection {
 };
 
 // "classic", "mirror-ball", "angular"; 1 when the name is one of them.
-int ProjectionFromName(const char* name, SphereProjection* projection);
-const char* ProjectionName(SphereProjection projection);
+[[nodiscard]] int ProjectionFromName(const char* name, SphereProjection* projection);
+[[nodiscard]] const char* ProjectionName(SphereProjection projection);
 
 // Which way round the mirror-ball and angular maps show the world. A
 // photographed mirrored ball, OpenGL's GL_SPHERE_MAP texture, Blender's
@@ -35,7 +35,7 @@ enum ProbeView {
 // carried on past the rim, as if the view kept turning beyond straight
 // behind: the point mirrored through the rim, across the centre, so a filled
 // corner joins the rim without a seam.
-int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y, float direction[3]);
+[[nodiscard]] int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y, float direction[3]);
 
 // The inverse: the point (x, y) of the square where the map shows direction
 // (any length but zero). With theta = acos(-d_z / |d|) the angle from Front,
@@ -46,4 +46,4 @@ int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y
 void ProbePoint(SphereProjection projection, ProbeView view, const float direction[3], float* x, float* y);
 
 // The unmirrored view, as the CPU renderer has drawn it so far.
-int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3]);
+[[nodiscard]] int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3]);

@@ -5,9 +5,10 @@
 
 #include <chrono>
 
-#include "render/face_set.h"
+#include "render/generation.h"
 
-StageTimings stageTimings = {};
+static StageTimings timings = {};
+const StageTimings& stageTimings = timings;
 
 static double Now(void)
 {
@@ -17,9 +18,14 @@ static double Now(void)
 
 void StartStageTimings(void)
 {
-    stageTimings = {};
-    stageTimings.enabled = 1;
-    stageTimings.lastMark = Now();
+    timings = {};
+    timings.enabled = 1;
+    timings.lastMark = Now();
+}
+
+void StopStageTimings(void)
+{
+    timings.enabled = 0;
 }
 
 static int IsGlStage(TimedStage stage)
@@ -29,12 +35,12 @@ static int IsGlStage(TimedStage stage)
 
 void MarkStage(TimedStage stage)
 {
-    if (!stageTimings.enabled || stage < 0 || stage >= TimedStageCount) return;
-    if (IsGlStage(stage) && glReady == 1) glFinish();
+    if (!timings.enabled || stage < 0 || stage >= TimedStageCount) return;
+    if (IsGlStage(stage) && generation.glReady == 1) glFinish();
     double now = Now();
-    stageTimings.seconds[stage] += now - stageTimings.lastMark;
-    stageTimings.marked[stage] = 1;
-    stageTimings.lastMark = now;
+    timings.seconds[stage] += now - timings.lastMark;
+    timings.marked[stage] = 1;
+    timings.lastMark = now;
 }
 
 const char* StageName(TimedStage stage)

@@ -21,12 +21,15 @@ struct StageTimings {
     int marked[TimedStageCount];  // 1 for the stages this generation ran
     double lastMark;
 };
-// Filled only while enabled (lumivex-cli --timings); the stages mark themselves.
-extern StageTimings stageTimings;
+// Filled only while enabled (lumivex-cli --timings); the stages mark
+// themselves, and callers read the result here.
+extern const StageTimings& stageTimings;
 
 // Starts the clock: the next mark charges the time from here.
 void StartStageTimings(void);
+// Ends the timing: marks return at once again; the times stay readable.
+void StopStageTimings(void);
 // Charges the time since the last mark to stage. A GL stage first waits for
 // the GL to finish what it queued, so its time is not charged to a later one.
 void MarkStage(TimedStage stage);
-const char* StageName(TimedStage stage);
+[[nodiscard]] const char* StageName(TimedStage stage);

@@ -6,7 +6,8 @@ A folder may include and link its own layer and the layers below; the top
 folders (resources, app, tools) do not reach into one another, except that
 app and tools may use the program's resources. A platform back-end
 (platform/NAME/) may include the platform interface (platform/*.h) and its
-own folder, nothing else.
+own folder, nothing else. A folder's private header (PRIVATE) is included
+only from its own folder.
 
 Reads every #include "..." of the source folders and every
 target_link_libraries of their CMakeLists.txt files; prints each breach as
@@ -30,6 +31,8 @@ LIBRARY_FOLDER = {
     "lumivex_resources": "resources",
     "lumivex_app_logic": "app",
 }
+# Headers that give write access to a folder's own state: its sources only.
+PRIVATE = {"render/render_state.h"}
 SOURCE = (".c", ".cpp", ".h", ".cc", ".hpp", ".in")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LINK = re.compile(r"target_link_libraries\s*\(\s*([^\s)]+)([^)]*)\)", re.S)
@@ -63,6 +66,8 @@ def check_include(root, path, line_no, included, problems):
         return
     if not allowed(folder, target[0]):
         problems.append(f"{rel}:{line_no}: {folder}/ includes {included}, from a layer it may not reach")
+    elif included in PRIVATE and folder != target[0]:
+        problems.append(f"{rel}:{line_no}: {folder}/ includes {included}, which only {target[0]}/ may include")
 
 
 def check_links(root, path, problems):

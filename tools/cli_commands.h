@@ -2,5 +2,5 @@
 
 // Each subcommand gets the arguments after its own name and returns the exit
 // code: 0 done, 1 failed, 2 wrong arguments.
-int RunDecode(int argc, char** argv);
-int RunGenerate(int argc, char** argv);
+[[nodiscard]] int RunDecode(int argc, char** argv);
+[[nodiscard]] int RunGenerate(int argc, char** argv);

@@ -2,7 +2,6 @@
 // loaded and prepared as the desktop program does; the map is drawn on the
 // CPU, or with --renderer gl on an off-screen surface through the same render
 // pass and capture as the desktop program's output window.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -13,13 +12,13 @@
 #include "platform/path_separator.h"
 #include "platform/regular_file.h"
 #include "render/cpu_output.h"
-#include "render/cube_environment.h"
+#include "render/cpu_render.h"
 #include "render/equirect_environment.h"
 #include "render/face_set.h"
-#include "render/gl_state.h"
+#include "render/generation.h"
 #include "render/headless_output.h"
-#include "render/output_options.h"
-#include "render/render_options.h"
+#include "render/render_settings.h"
+#include "render/render_to_file.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 #include "tools/cli_single_file.h"
@@ -107,14 +106,23 @@ static int ReadSize(const char* text, int32_t* width, int32_t* height)
            ReadInteger(cross + 1, strlen(cross + 1), height);
 }
 
-// One generation's settings: what the dialog would hold in AppSettings. The
-// paths are the arguments themselves (or Autoload's names), of any length:
-// only the dialog's fields are limited.
+// The face options in the order the usage lists them, which is also the
+// order of Autoload's tags (faceSetTags), and the face each one names.
+struct FaceOption {
+    const char* name;
+    CubeFace face;
+};
+static const FaceOption faceOptions[6] = {
+    {"--front", Front}, {"--back", Back}, {"--left", Left}, {"--right", Right}, {"--top", Top}, {"--bottom", Bottom},
+};
+
+// One generation: the settings handed to render, and the paths, which are the
+// arguments themselves (or Autoload's names), of any length: only the
+// dialog's fields are limited.
 struct GenerateJob {
-    RenderOptions options;
-    int32_t width, height;
+    RenderSettings settings;
     const char* outputPath;
-    const char* facePaths[6];  // dialog order
+    const char* facePaths[6];  // CubeFace order
 };
 static GenerateJob job;
 static char autoloadPaths[6][256];
@@ -140,27 +148,22 @@ static int Autoload(const char* file)
         return 0;
     }
     memcpy(autoloadPaths, paths, sizeof paths);
-    for (int face = 0; face < 6; ++face) job.facePaths[face] = autoloadPaths[face];
+    for (int i = 0; i < 6; ++i) job.facePaths[faceOptions[i].face] = autoloadPaths[i];
     return 1;
 }
 
 struct GenerateArguments {
-    const char* faces[6];  // dialog order
+    const char* faces[6];  // CubeFace order
     const char* autoload;
-    int32_t width, height, tessellation;
-    int fillCorners;
+    RenderSettings requested;  // as given, before the limits
     const char* output;
     int timings;
     int gl;  // --renderer gl
-    SphereProjection projection;
-    int32_t samples, threads;
     const char* cubemap;  // single-file inputs, in place of the six faces
     const char* cross;
     const char* layout;
     const char* equirect;
 };
-
-static const char* const faceOptions[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
 
 static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
 {
@@ -176,13 +179,13 @@ static int ReadRenderOption(const char* option, const char* value, GenerateArgum
             return WrongArguments("bad --renderer (cpu or gl):", value);
         out->gl = strcmp(value, "gl") == 0;
     } else if (strcmp(option, "--projection") == 0) {
-        if (!ProjectionFromName(value, &out->projection))
+        if (!ProjectionFromName(value, &out->requested.projection))
             return WrongArguments("bad --projection (classic, mirror-ball or angular):", value);
     } else if (strcmp(option, "--samples") == 0) {
-        if (!ReadCount(value, 1, MaxCpuSamples, &out->samples))
+        if (!ReadCount(value, 1, MaxCpuSamples, &out->requested.samples))
             return WrongArguments("bad --samples (1 to 16):", value);
     } else if (strcmp(option, "--threads") == 0) {
-        if (!ReadCount(value, 0, MaxCpuThreads, &out->threads))
+        if (!ReadCount(value, 0, MaxCpuThreads, &out->requested.threads))
             return WrongArguments("bad --threads (1 to 256, 0 for one per core):", value);
     } else
         return WrongArguments("unknown option", option);
@@ -193,11 +196,13 @@ static int ReadRenderOption(const char* option, const char* value, GenerateArgum
 static int CheckGlArguments(const GenerateArguments& args)
 {
     if (!args.gl) return 0;
-    if (args.projection != ProjectionClassic)
-        return WrongArguments("--renderer gl draws only --projection classic, not", ProjectionName(args.projection));
-    if (args.width > MaxOutputSize || args.height > MaxOutputSize)
+    const RenderSettings& requested = args.requested;
+    if (requested.projection != ProjectionClassic)
+        return WrongArguments("--renderer gl draws only --projection classic, not",
+                              ProjectionName(requested.projection));
+    if (requested.width > MaxOutputSize || requested.height > MaxOutputSize)
         return WrongArguments("--renderer gl renders at most 4096 x 4096, as the desktop program does", nullptr);
-    if (args.samples != 1) return WrongArguments("--renderer gl draws one sample a pixel", nullptr);
+    if (requested.samples != 1) return WrongArguments("--renderer gl draws one sample a pixel", nullptr);
     return 0;
 }
 
@@ -220,12 +225,12 @@ static int CheckSources(const GenerateArguments& args)
 // 0 when the arguments are understood; otherwise the exit code already reported.
 static int ParseArguments(int argc, char** argv, GenerateArguments* out)
 {
-    *out = GenerateArguments{{}, nullptr, DefaultOutputSize, DefaultOutputSize, DefaultTessellation, 1, nullptr,
-                             0,  0,       ProjectionClassic, 1, 0};
+    *out = GenerateArguments{};
+    out->requested = defaultRenderSettings;
     for (int i = 0; i < argc; ++i) {
         const char* option = argv[i];
         if (strcmp(option, "--no-fill-corners") == 0) {
-            out->fillCorners = 0;
+            out->requested.fillCorners = 0;
             continue;
         }
         if (strcmp(option, "--timings") == 0) {
@@ -236,8 +241,8 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
             return WrongArguments(option[0] == '-' ? "missing value for" : "unexpected argument", option);
         const char* value = argv[++i];
         int face = -1;
-        for (int f = 0; f < 6; ++f)
-            if (strcmp(option, faceOptions[f]) == 0) face = f;
+        for (const FaceOption& faceOption : faceOptions)
+            if (strcmp(option, faceOption.name) == 0) face = faceOption.face;
         if (face >= 0)
             out->faces[face] = value;
         else if (strcmp(option, "--autoload") == 0)
@@ -245,10 +250,10 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         else if (strcmp(option, "-o") == 0 || strcmp(option, "--output") == 0)
             out->output = value;
         else if (strcmp(option, "--size") == 0) {
-            if (!ReadSize(value, &out->width, &out->height))
+            if (!ReadSize(value, &out->requested.width, &out->requested.height))
                 return WrongArguments("bad --size (WxH):", value);
         } else if (strcmp(option, "--tessellation") == 0) {
-            if (!ReadInteger(value, strlen(value), &out->tessellation))
+            if (!ReadInteger(value, strlen(value), &out->requested.tessellation))
                 return WrongArguments("bad --tessellation:", value);
         } else if (strcmp(option, "--cubemap") == 0)
             out->cubemap = value;
@@ -281,69 +286,69 @@ static int32_t ClampCpuOutputSize(int32_t value)
     return value > MaxCpuOutputSize ? MaxCpuOutputSize : value;
 }
 
-static int ApplyArguments(const GenerateArguments& args)
+// The request as render takes it: sizes and tessellation within their
+// limits (the GL's are the desktop program's), the rest as given.
+static void ApplyArguments(const GenerateArguments& args)
 {
     job = GenerateJob{};
-    job.width = args.gl ? ClampOutputSize(args.width) : ClampCpuOutputSize(args.width);
-    job.height = args.gl ? ClampOutputSize(args.height) : ClampCpuOutputSize(args.height);
-    job.options.tessellation = ClampTessellation(args.tessellation);
-    job.options.fillCorners = args.fillCorners;
+    job.settings = args.requested;
+    const RenderSettings& requested = args.requested;
+    job.settings.width = args.gl ? ClampOutputSize(requested.width) : ClampCpuOutputSize(requested.width);
+    job.settings.height = args.gl ? ClampOutputSize(requested.height) : ClampCpuOutputSize(requested.height);
+    job.settings.tessellation = ClampTessellation(requested.tessellation);
     job.outputPath = args.output ? args.output : "Untitled.bmp";
     for (int face = 0; face < 6; ++face) job.facePaths[face] = args.faces[face] ? args.faces[face] : "";
-    return 0;
+    SetRenderSettings(job.settings);
 }
 
-// Draws the loaded faces on the CPU straight into the file; 0 when written.
-// Renders the map of environment on the CPU and writes it; the exit code.
-static int RenderOnCpu(const GenerateArguments& args, const Environment& environment)
+// A write that failed names the file; every other cause stands alone.
+static void ReportRenderFailure(const Failure& failure)
 {
-    CpuRenderSettings settings = {job.width,       job.height,   job.options.tessellation, job.options.fillCorners,
-                                  args.projection, args.samples, args.threads};
-    char message[1024];
-    if (WriteSphereMapCpu(job.outputPath, settings, environment, message, sizeof message)) return 0;
+    FailureWords words = FailureText(failure);
+    if (failure.code == FailureWrite || failure.code == FailureCodecUnavailable) {
+        ReportPath("cannot write ", job.outputPath, words.text);
+        return;
+    }
     fputs("lumivex-cli: ", stderr);
-    PutEscaped(stderr, message);
+    PutEscaped(stderr, words.text);
     fputc('\n', stderr);
+}
+
+// Renders the map of environment on the CPU and writes it; the exit code.
+static int RenderOnCpu(const Environment& environment)
+{
+    Failure failure = {};
+    if (WriteSphereMapCpu(job.outputPath, environment, &failure)) return 0;
+    ReportRenderFailure(failure);
     return 1;
 }
 
-static int GenerateOnCpu(const GenerateArguments& args)
+static int GenerateOnCpu(void)
 {
-    int code = RenderOnCpu(args, CubeEnvironment(faceImages));
+    int code = RenderOnCpu(FaceSetEnvironment());
     ReleaseFaceSet();
     return code;
 }
 
-// The six named faces; 0 with the message and the cause of the first that failed.
-static int LoadFaces(char* message, size_t messageSize, Failure* failure)
+// The face that failed on one line, its path escaped on the next with the
+// cause after it.
+static void ReportFaceFailure(const FaceSetFailure& failure)
 {
-    return LoadFaceSet(job.facePaths, message, messageSize, failure);
-}
-
-// The face-set message names the face on its first line and gives the path
-// raw on the second; the path is shown escaped, with the cause after it.
-static void ReportFaceFailure(char* message, const Failure& failure)
-{
-    size_t length = strlen(message);
-    while (length && message[length - 1] == '\n') message[--length] = 0;
-    char* pathLine = strchr(message, '\n');
-    if (!pathLine) {
-        fputs("lumivex-cli: ", stderr);
-        PutEscaped(stderr, message);
-        fputc('\n', stderr);
+    static const char* const faceNames[6] = {"back", "front", "left", "right", "bottom", "top"};  // CubeFace order
+    if (failure.face == NoFaceFailed) {
+        fprintf(stderr, "lumivex-cli: One or more bitmaps failed to load.\n");
         return;
     }
-    *pathLine = 0;
-    fprintf(stderr, "lumivex-cli: %s\n", message);
-    PutEscaped(stderr, pathLine + 1);
-    fprintf(stderr, ": %s\n", FailureText(failure).text);
+    fprintf(stderr, "lumivex-cli: Could not load %s bitmap:\n", faceNames[failure.face]);
+    PutEscaped(stderr, job.facePaths[failure.face]);
+    fprintf(stderr, ": %s\n", FailureText(failure.cause).text);
 }
 
 // An output that is one of the inputs (by any name) would destroy it.
 static int OutputIsAnInput(const GenerateArguments& args)
 {
     const char* inputs[9] = {args.cubemap, args.cross, args.equirect};
-    for (int face = 0; face < 6; ++face) inputs[3 + face] = job.facePaths[face];
+    for (int i = 0; i < 6; ++i) inputs[3 + i] = job.facePaths[faceOptions[i].face];
     for (const char* input : inputs) {
         if (input && SameExistingFile(job.outputPath, input)) {
             ReportPath("the output would overwrite the face ", input, nullptr);
@@ -358,8 +363,8 @@ static int OutputIsAnInput(const GenerateArguments& args)
 // bitmap and its staging copy (4 + 4 + 3 + 3 + 3 bytes a pixel, rounded up).
 static int GlFitsAddressLimit(void)
 {
-    uint64_t extra = (uint64_t)job.width * (uint64_t)job.height * 24;
-    for (const ImageRecord& image : faceImages) extra += image.byteSize;
+    uint64_t extra = (uint64_t)job.settings.width * (uint64_t)job.settings.height * 24;
+    for (const ImageRecord& image : generation.faceImages) extra += image.byteSize;
     uint64_t needMb = 0, limitMb = 0;
     if (FitGlToAddressLimit(extra, &needMb, &limitMb)) return 1;
     char cause[160];
@@ -375,7 +380,7 @@ static int GeneratePanorama(const GenerateArguments& args)
     ImageRecord panorama = {};
     if (!LoadPanorama(args.equirect, &panorama)) return 1;
     MarkStage(StageLoading);
-    int code = RenderOnCpu(args, EquirectEnvironment(&panorama));
+    int code = RenderOnCpu(EquirectEnvironment(&panorama));
     ReleaseImage(&panorama);
     return code;
 }
@@ -383,42 +388,40 @@ static int GeneratePanorama(const GenerateArguments& args)
 // Load, render, capture, write; 0 when the file was written.
 static int Generate(const GenerateArguments& args)
 {
-    char message[1024];
-    Failure unloaded = {};
     if (args.equirect) return GeneratePanorama(args);
     if (args.cubemap || args.cross) {
         ImageRecord faces[6] = {};
         if (!(args.cubemap ? LoadCubeMapFaces(args.cubemap, faces) : LoadLayoutFaces(args.cross, args.layout, faces)))
             return 1;
         AdoptFaceSet(faces);
-    } else if (!LoadFaces(message, sizeof message, &unloaded)) {
-        ReportFaceFailure(message, unloaded);
-        ReleaseFaceSet();
-        return 1;
+    } else {
+        FaceSetFailure failure;
+        if (!LoadFaceSet(job.facePaths, &failure)) {
+            ReportFaceFailure(failure);
+            ReleaseFaceSet();
+            return 1;
+        }
     }
-    if (!args.gl) return GenerateOnCpu(args);
+    if (!args.gl) return GenerateOnCpu();
     if (!GlFitsAddressLimit()) {
         ReleaseFaceSet();
         return 1;
     }
-    if (!OpenHeadlessOutput(job.width, job.height, message, sizeof message)) {
-        fprintf(stderr, "lumivex-cli: %s\n", message);
+    Failure failure = {};
+    if (!OpenHeadlessOutput(job.settings.width, job.settings.height, &failure)) {
+        fprintf(stderr, "lumivex-cli: %s\n", FailureText(failure).text);
         return 1;
     }
     MarkStage(StageOpening);
-    int written = RenderToFile(job.outputPath);
-    int cause = errno;
+    int written = RenderToFile(job.outputPath, &failure);
     CloseHeadlessOutput();
     MarkStage(StageClosing);
-    if (!written && !frameCaptured) {
+    if (written) return 0;
+    if (failure.code == FailureCaptureNoMemory)
         ReportPath("cannot render ", job.outputPath, "out of memory");
-        return 1;
-    }
-    if (!written) {
-        ReportPath("cannot write ", job.outputPath, cause == ENOMEM ? "out of memory" : strerror(cause));
-        return 1;
-    }
-    return 0;
+    else
+        ReportRenderFailure(failure);
+    return 1;
 }
 
 // The stages in the order they ran, then their sum.
@@ -445,16 +448,15 @@ int RunGenerate(int argc, char** argv)
     }
     GenerateArguments args;
     if (int code = ParseArguments(argc, argv, &args)) return code;
-    renderOptions = &job.options;
-    int code = ApplyArguments(args);
-    if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
+    ApplyArguments(args);
+    int code = 0;
+    if (args.autoload && !Autoload(args.autoload)) code = 1;
     if (code == 0 && OutputIsAnInput(args)) code = 2;
     if (code == 0) {
         if (args.timings) StartStageTimings();
         code = Generate(args);
         if (args.timings) PrintTimings();
-        stageTimings.enabled = 0;
+        StopStageTimings();
     }
-    renderOptions = nullptr;
     return code;
 }

@@ -6,12 +6,12 @@
 
 // The six faces (CubeFace order) of a DDS cube map. 1 when loaded; 0 after
 // the cause was printed.
-int LoadCubeMapFaces(const char* path, ImageRecord faces[6]);
+[[nodiscard]] int LoadCubeMapFaces(const char* path, ImageRecord faces[6]);
 
 // The six faces of a cross or strip picture, its layout named by layoutName
 // ("hcross", "vcross", "hstrip", "vstrip") or, when that is null, told by
 // its aspect ratio. 1 when loaded; 0 after the cause was printed.
-int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6]);
+[[nodiscard]] int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6]);
 
 // A 2:1 panorama. 1 when loaded; 0 after the cause was printed.
-int LoadPanorama(const char* path, ImageRecord* panorama);
+[[nodiscard]] int LoadPanorama(const char* path, ImageRecord* panorama);

@@ -26,6 +26,7 @@ plant platform/linux/kernel_files.cpp '#include "image/file_buffer.h"' "platform
 plant platform/linux/kernel_files.cpp '#include "resources/resource_ids.h"' "platform/linux/kernel_files.cpp:$((lines + 1)):"
 lines=$(wc -l < "$tmp/tools/cli_main.cpp")
 plant tools/cli_main.cpp '#include "app/app_settings.h"' "tools/cli_main.cpp:$((lines + 1)):"
+plant tools/cli_main.cpp '#include "render/render_state.h"' "tools/cli_main.cpp:$((lines + 1)):"
 lines=$(wc -l < "$tmp/image/CMakeLists.txt")
 plant image/CMakeLists.txt 'target_link_libraries(lumivex_image PUBLIC lumivex_render)' "image/CMakeLists.txt:$((lines + 1)):"
 echo "every planted reach was caught"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "render/classic_disc.h"
 #include "render/cpu_render.h"
 #include "render/cube_environment.h"
 #include "tests/unit/sphere_map_faces.h"
@@ -45,21 +46,19 @@ struct Picture {
     }
 };
 
-CpuRenderSettings Settings(int size, SphereProjection projection, int tessellation = 150, int corners = 1)
+RenderSettings Settings(int size, SphereProjection projection, int tessellation = 150, int corners = 1)
 {
-    return CpuRenderSettings{size, size, tessellation, corners, projection, 1, 0};
+    return RenderSettings{corners, tessellation, size, size, projection, 1, 0};
 }
 
-Picture Render(const CpuRenderSettings& settings, const Environment& environment)
+Picture Render(const RenderSettings& settings, const Environment& environment)
 {
     Picture picture;
     picture.width = settings.width, picture.height = settings.height;
     picture.bits.assign(picture.RowSize() * settings.height, 0xAB);
-    char message[256];
-    EXPECT_EQ(RenderSphereMapCpu(settings, environment, picture.bits.data(), picture.RowSize(), message,
-                                 sizeof message),
-              1)
-        << message;
+    Failure failure = {};
+    EXPECT_EQ(RenderSphereMapCpu(settings, environment, picture.bits.data(), picture.RowSize(), &failure), 1)
+        << FailureText(failure).text;
     return picture;
 }
 
@@ -99,8 +98,7 @@ TEST(CpuRenderTest, ClassicAgreesWithTheReference)
         {640, 480, 150, 1}, {1, 1, 150, 1},
     };
     for (const reference::Settings& set : cases) {
-        CpuRenderSettings settings = {set.width, set.height, set.tessellation, set.fillCorners,
-                                      ProjectionClassic, 1, 0};
+        RenderSettings settings = {set.fillCorners, set.tessellation, set.width, set.height, ProjectionClassic, 1, 0};
         double share = ShareBeyondFourLevels(Render(settings, cube), faces, set);
         printf("%dx%d tessellation %d corners %d: %.3f%% beyond 4 levels\n", set.width, set.height,
                set.tessellation, set.fillCorners, 100 * share);
@@ -215,7 +213,7 @@ TEST(CpuRenderTest, ThreadCountsGiveTheSameBytes)
     FaceSet faces([](int i) { return GradientFace(i, 64, 48); });
     Environment cube = CubeEnvironment(faces.records);
     for (SphereProjection projection : {ProjectionClassic, ProjectionMirrorBall}) {
-        CpuRenderSettings settings = {301, 203, 150, 1, projection, 2, 1};
+        RenderSettings settings = {1, 150, 301, 203, projection, 2, 1};
         Picture one = Render(settings, cube);
         for (int threads : {2, 15}) {
             settings.threads = threads;
@@ -232,7 +230,7 @@ TEST(CpuRenderTest, SamplesAverageTheLargerPicture)
     FaceSet faces([](int i) { return DirectionFace(i, 32); });
     Environment cube = CubeEnvironment(faces.records);
     for (SphereProjection projection : {ProjectionMirrorBall, ProjectionAngular}) {
-        CpuRenderSettings small = Settings(60, projection), large = Settings(180, projection);
+        RenderSettings small = Settings(60, projection), large = Settings(180, projection);
         small.samples = 3;
         Picture averaged = Render(small, cube), big = Render(large, cube);
         int worst = 0;
@@ -274,6 +272,36 @@ TEST(CpuRenderTest, CornersFollowTheFillSetting)
         int excess = sphere_map_faces::WorstSeamExcess(
             200, 200, [&](int px, int py) { return filled.At(px, py); }, 1.3, 6, &x, &y);
         EXPECT_LE(excess, 0) << ProjectionName(projection) << " at " << x << "," << y;
+    }
+}
+
+// Settings the renderer cannot draw are refused with their cause before a
+// byte is written: the rows given are those of a 4 x 4 map.
+TEST(CpuRenderTest, RefusesWhatItCannotDraw)
+{
+    FaceSet faces([](int i) { return GradientFace(i, 8, 8); });
+    Environment cube = CubeEnvironment(faces.records);
+    struct Case {
+        const char* what;
+        RenderSettings settings;
+        size_t rowSize;
+        FailureCode code;
+    };
+    const Case cases[] = {
+        {"no width", {1, 150, 0, 4, ProjectionClassic, 1, 0}, 12, FailureSizeOutOfRange},
+        {"too high", {1, 150, 4, MaxCpuOutputSize + 1, ProjectionClassic, 1, 0}, 12, FailureSizeOutOfRange},
+        {"no samples", {1, 150, 4, 4, ProjectionClassic, 0, 0}, 12, FailureSamplesOutOfRange},
+        {"too many samples", {1, 150, 4, 4, ProjectionAngular, MaxCpuSamples + 1, 0}, 12, FailureSamplesOutOfRange},
+        {"no such projection", {1, 150, 4, 4, (SphereProjection)7, 1, 0}, 12, FailureUnknownProjection},
+        {"rows too short", {1, 150, 4, 4, ProjectionClassic, 1, 0}, 11, FailureRowsTooShort},
+        {"disc too fine", {1, MaxDiscSectors + 1, 4, 4, ProjectionClassic, 1, 0}, 12, FailureTessellationOutOfRange},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bits(12 * 4, 0xAB);
+        Failure failure = {};
+        EXPECT_EQ(RenderSphereMapCpu(c.settings, cube, bits.data(), c.rowSize, &failure), 0) << c.what;
+        EXPECT_EQ(failure.code, c.code) << c.what;
+        EXPECT_EQ(bits, std::vector<uint8_t>(12 * 4, 0xAB)) << c.what;
     }
 }
 

@@ -77,8 +77,10 @@ TEST(LightProbe, PointAndDirectionAreEachOthersInverse)
                     float x = i / 40.0f, y = j / 40.0f;
                     if (x * x + y * y > 0.95f * 0.95f) continue;
                     float d[3], other[3];
-                    ProbeDirection(projection, view, x, y, d);
-                    ProbeDirection(projection, view == ProbeMirrored ? ProbeUnmirrored : ProbeMirrored, x, y, other);
+                    ASSERT_EQ(ProbeDirection(projection, view, x, y, d), 1);
+                    ASSERT_EQ(ProbeDirection(projection, view == ProbeMirrored ? ProbeUnmirrored : ProbeMirrored, x, y,
+                                             other),
+                              1);
                     EXPECT_EQ(d[0], -other[0]);
                     EXPECT_EQ(d[1], other[1]);
                     EXPECT_EQ(d[2], other[2]);
@@ -140,9 +142,9 @@ TEST(LightProbe, DirectionCodedFacesShowTheConventionsDirections)
         EXPECT_LE(p99, 3.0) << ProjectionName(projection);
         // Half way from the centre to the right edge.
         float d[3], s, t;
-        ProbeDirection(projection, ProbeMirrored, 0.5f, 0.0f, d);
+        ASSERT_EQ(ProbeDirection(projection, ProbeMirrored, 0.5f, 0.0f, d), 1);
         EXPECT_EQ(WorldToFaceTexture(d, &s, &t), Left) << ProjectionName(projection);
-        ProbeDirection(projection, ProbeUnmirrored, 0.5f, 0.0f, d);
+        ASSERT_EQ(ProbeDirection(projection, ProbeUnmirrored, 0.5f, 0.0f, d), 1);
         EXPECT_EQ(WorldToFaceTexture(d, &s, &t), Right) << ProjectionName(projection);
     }
 }

@@ -15,8 +15,7 @@
 #include "render/gl_state.h"
 #include "render/headless_output.h"
 #include "render/output_context.h"
-#include "image/face_set_names.h"
-#include "render/render_options.h"
+#include "render/generation.h"
 #include "render/render_pass.h"
 #include "tests/unit/scratch_folder.h"
 #include "tests/unit/sphere_map_faces.h"
@@ -26,8 +25,6 @@ namespace {
 
 using sphere_map_faces::FaceOf;
 using sphere_map_faces::GradientFace;
-
-const int dialogOfCube[6] = {DialogBack, DialogFront, DialogLeft, DialogRight, DialogBottom, DialogTop};
 
 struct Frame {
     int width = 0, height = 0;
@@ -44,19 +41,18 @@ class SphereMapTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        renderOptions = &options;
         directory = scratch::NewFolder("lumivex-sphere");
         ASSERT_FALSE(directory.empty());
         SetFaces(64, 64);
-        char message[256];
-        ASSERT_EQ(OpenHeadlessOutput(64, 64, message, sizeof message), 1) << message;
+        Failure failure = {};
+        ASSERT_EQ(OpenHeadlessOutput(64, 64, &failure), 1) << FailureText(failure).text;
     }
     static void TearDownTestSuite()
     {
         CloseHeadlessOutput();
         for (int i = 0; i < 6; ++i) unlink(FacePath(i).c_str());
         rmdir(directory.c_str());
-        renderOptions = nullptr;
+        SetRenderSettings(defaultRenderSettings);
     }
     static std::string FacePath(int cube) { return directory + "/face" + std::to_string(cube) + ".tga"; }
     static void SetFaces(int width, int height)
@@ -70,22 +66,24 @@ protected:
             faces[cube] = make(cube);
             ASSERT_EQ(sphere_map_faces::WriteTga(FacePath(cube), faces[cube]), 1);
             prepared[cube] = reference::Prepared(faces[cube], cube);
-            snprintf(facePaths[dialogOfCube[cube]], 256, "%s", FacePath(cube).c_str());
+            snprintf(facePaths[cube], 256, "%s", FacePath(cube).c_str());
         }
     }
 
     // One generation into the headless output as the driver runs it.
     static Frame Render(const reference::Settings& set)
     {
-        options.tessellation = set.tessellation;
-        options.fillCorners = set.fillCorners;
+        RenderSettings settings = defaultRenderSettings;
+        settings.tessellation = set.tessellation;
+        settings.fillCorners = set.fillCorners;
+        SetRenderSettings(settings);
         Frame frame;
-        char message[256];
         const char* paths[6];
         for (int face = 0; face < 6; ++face) paths[face] = facePaths[face];
-        EXPECT_EQ(LoadFaceSet(paths, message, sizeof message, nullptr), 1) << message;
+        FaceSetFailure failure;
+        EXPECT_EQ(LoadFaceSet(paths, &failure), 1) << failure.face;
         EXPECT_EQ(ResizeHeadlessOutput(set.width, set.height), 1);
-        UploadFaceTextures();
+        EXPECT_EQ(UploadFaceTextures(), 1);
         HBITMAP bitmap = CaptureFrame();
         EXPECT_NE(bitmap, nullptr);
         if (!bitmap) return frame;
@@ -128,13 +126,11 @@ protected:
 
     static void ExpectAgreement(const struct ReferenceCase& c);
     static const int tolerance = 6;  // 8-bit levels per channel
-    static RenderOptions options;
-    static char facePaths[6][256];  // dialog order
+    static char facePaths[6][256];  // CubeFace order
     static std::string directory;
     static reference::Face faces[6];
     static reference::Face prepared[6];
 };
-RenderOptions SphereMapTest::options = {1, 150};
 char SphereMapTest::facePaths[6][256];
 std::string SphereMapTest::directory;
 reference::Face SphereMapTest::faces[6];
@@ -230,13 +226,12 @@ TEST_F(SphereMapTest, CpuClassicMatchesTheGlPass)
     for (const reference::Settings& set : cases) {
         Frame gl = Render(set);
         ASSERT_EQ(gl.width, set.width);
-        CpuRenderSettings settings = {set.width, set.height, set.tessellation, set.fillCorners,
-                                      ProjectionClassic, 1, 0};
+        RenderSettings settings = {set.fillCorners, set.tessellation, set.width, set.height, ProjectionClassic, 1, 0};
         Frame cpu = gl;
-        char message[256];
-        Environment cube = CubeEnvironment(faceImages);
+        Failure failure = {};
         size_t rowSize = ((size_t)set.width * 3 + 3) & ~(size_t)3;
-        ASSERT_EQ(RenderSphereMapCpu(settings, cube, cpu.bgr.data(), rowSize, message, sizeof message), 1) << message;
+        ASSERT_EQ(RenderSphereMapCpu(settings, FaceSetEnvironment(), cpu.bgr.data(), rowSize, &failure), 1)
+            << FailureText(failure).text;
         long beyond = 0;
         for (int y = 0; y < set.height; ++y)
             for (int x = 0; x < set.width; ++x) beyond += sphere_map_faces::Jump(gl.At(x, y), cpu.At(x, y)) > 4;

@@ -24,7 +24,7 @@ TEST(TextFields, RefuseWhatDoesNotFit)
     EXPECT_EQ(longest, std::string(field));
     // The folder ends in the platform's separator ("\\" on Windows).
     using scratch::Native;
-    StoreFieldText(field, Native("/home/me").c_str());
+    ASSERT_EQ(1, StoreFieldText(field, Native("/home/me").c_str()));
     EndWithSlash(field);
     EXPECT_EQ(Native("/home/me/"), std::string(field));
     EndWithSlash(field);

@@ -16,7 +16,7 @@
 #include "render/face_set.h"
 #include "render/gl_state.h"
 #include "render/headless_output.h"
-#include "render/render_options.h"
+#include "render/generation.h"
 #include "render/render_pass.h"
 
 static double Seconds(void)
@@ -55,37 +55,39 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: lumivex-frame-time SAMPLE_FACE [SIZE [COUNT...]]\n");
         return 2;
     }
-    RenderOptions options = {1, 150};
-    renderOptions = &options;
+    RenderSettings settings = defaultRenderSettings;
     char paths[6][256];
+    // The set's tags come Front, Back, Left, Right, Top, Bottom.
+    static const CubeFace tagFaces[6] = {Front, Back, Left, Right, Top, Bottom};
     const char* facePaths[6];
-    for (int face = 0; face < 6; ++face) facePaths[face] = paths[face];
+    for (int tag = 0; tag < 6; ++tag) facePaths[tagFaces[tag]] = paths[tag];
     const char* slash = LastPathSeparator(argv[1]);
     const char* name = slash ? slash + 1 : argv[1];
     char folder[256];
     snprintf(folder, sizeof folder, "%.*s", (int)(name - argv[1]), argv[1]);
     char missing[512];
-    char message[256];
+    FaceSetFailure failure;
     if (FindFaceSet(folder, name, Exists, paths, missing, sizeof missing) != FaceSetFound ||
-        !LoadFaceSet(facePaths, message, sizeof message, nullptr)) {
+        !LoadFaceSet(facePaths, &failure)) {
         fprintf(stderr, "lumivex-frame-time: cannot load the face set of %s\n", argv[1]);
         return 1;
     }
     int size = argc > 2 ? atoi(argv[2]) : 4096;
-    if (size < 1 || size > 4096 || !OpenHeadlessOutput(size, size, message, sizeof message)) {
+    Failure opening = {};
+    if (size < 1 || size > 4096 || !OpenHeadlessOutput(size, size, &opening)) {
         fprintf(stderr, "lumivex-frame-time: no %d x %d headless output\n", size, size);
         return 1;
     }
-    UploadFaceTextures();
+    (void)UploadFaceTextures();  // always 1
     static const int defaults[] = {150, 300, 500, 750, 1000, 1200, 1400, 1600, 2000};
     int counts = argc > 3 ? argc - 3 : (int)(sizeof defaults / sizeof defaults[0]);
     printf("%d x %d\n", size, size);
     for (int i = 0; i < counts; ++i) {
-        options.tessellation = argc > 3 ? atoi(argv[3 + i]) : defaults[i];
-        printf("tessellation %5d: %.3f s per frame\n", options.tessellation, FrameTime());
+        settings.tessellation = argc > 3 ? atoi(argv[3 + i]) : defaults[i];
+        SetRenderSettings(settings);
+        printf("tessellation %5d: %.3f s per frame\n", settings.tessellation, FrameTime());
         fflush(stdout);
     }
     CloseHeadlessOutput();
-    renderOptions = nullptr;
     return 0;
 }
