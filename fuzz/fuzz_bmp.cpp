@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The BMP loader's own check, made before the platform decodes a file.
-    if (!BmpHeaderSizeAllowed(data, size)) return 0;
+    if (!BmpHeaderSizeAllowed(data, size, nullptr)) return 0;
     BmpInfo info;
     uint8_t* rows = nullptr;
     if (DecodeBmp(data, size, &info, &rows)) {
