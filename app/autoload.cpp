@@ -21,9 +21,12 @@ static int PickAutoloadFile(HWND dialog)
     request.nMaxFileTitle = sizeof title;
     request.lpstrTitle = "AutoLoad Files";
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    // A folder or name too long for its field keeps the field's old value:
-    // the next pick opens where the last one that fitted did.
-    (void)StorePickedFolder(appSettings->autoloadDir, file);
+    // The set lies in the folder of the file picked or typed: a typed path
+    // may name another folder than the one the picker shows and leaves current.
+    // A folder or name too long for its field keeps the field's old value.
+    char folder[MAX_PATH] = {0};
+    memcpy(folder, file, request.nFileOffset < sizeof folder ? request.nFileOffset : 0);
+    (void)StoreFieldText(appSettings->autoloadDir, folder);
     (void)StoreFieldText(appSettings->autoloadName, title);
     return 1;
 }
@@ -38,7 +41,11 @@ static void ReportMissing(const char* path)
 
 int AutoloadFaces(HWND dialog)
 {
-    if (!PickAutoloadFile(dialog)) return 0;
+    return PickAutoloadFile(dialog) && LoadNamedFaceSet(dialog);
+}
+
+int LoadNamedFaceSet(HWND dialog)
+{
     char paths[6][FIELD_SIZE];
     char missing[FIELD_SIZE];
     int found = FindFaceSet(appSettings->autoloadDir, appSettings->autoloadName, FileExists, paths,

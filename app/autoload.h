@@ -5,3 +5,6 @@
 
 // 1 when all six face paths were replaced.
 [[nodiscard]] int AutoloadFaces(HWND dialog);
+// What Autoload does once a file is chosen: the set named by autoloadDir and
+// autoloadName, with its messages; 1 when all six face paths were replaced.
+[[nodiscard]] int LoadNamedFaceSet(HWND dialog);

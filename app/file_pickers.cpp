@@ -62,10 +62,15 @@ int ChangeFaceFile(HWND dialog, int index)
     OPENFILENAMEA request;
     InitPickerRequest(&request, dialog, appSettings->faceDir, file, sizeof file);
     if (!RunFilePicker(&request, 0, "There was an error opening the file.")) return 0;
-    // A folder or path too long for its field keeps the field's old value
-    // (the picker takes up to 259 characters, a field 255).
+    // A folder too long for its field keeps the field's old value (the picker
+    // takes up to 259 characters, a field 255).
     (void)StorePickedFolder(appSettings->faceDir, file);
-    (void)StoreFieldText(appSettings->facePaths[index], file);
+    return SetFaceFile(dialog, index, file);
+}
+
+int SetFaceFile(HWND dialog, int index, const char* file)
+{
+    if (index < 0 || index > 5 || !StoreFieldText(appSettings->facePaths[index], file)) return 0;
     // Paths typed into the other face fields meanwhile survive the refill;
     // one too long to keep is named before the refill replaces it.
     (void)TakeTooLongText(nullptr, 0);  // forgets a refusal of an earlier read
@@ -87,7 +92,8 @@ int ChooseOutputFile(HWND dialog)
     InitPickerRequest(&request, dialog, appSettings->saveDir, file, sizeof file);
     request.lpstrFilter = saveFileFilter;
     request.lpstrDefExt = "bmp";
-    request.Flags |= OFN_OVERWRITEPROMPT;
+    // A Save As dialog cannot take OFN_FILEMUSTEXIST, the documentation says.
+    request.Flags = (request.Flags & ~(DWORD)OFN_FILEMUSTEXIST) | OFN_OVERWRITEPROMPT;
     if (!RunFilePicker(&request, 1, "There was an error saving the file.")) return 0;
     // The buffer is a field's size, so the path fits; a folder too long for
     // its field keeps the old one.

@@ -6,6 +6,9 @@
 
 // index in dialog order (Front, Back, Left, Right, Top, Bottom); 1 after a pick.
 [[nodiscard]] int ChangeFaceFile(HWND dialog, int index);
+// What Change File does with the picked file: that face's path, the other
+// face fields and the output options read, the dialog refilled; 1 when stored.
+[[nodiscard]] int SetFaceFile(HWND dialog, int index, const char* file);
 [[nodiscard]] int ChooseOutputFile(HWND dialog);
 
 // Shared with Autoload. A "Change File" request for an existing face file,

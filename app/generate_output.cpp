@@ -7,6 +7,7 @@
 #include "app/app_settings.h"
 #include "app/message_box.h"
 #include "app/output_window.h"
+#include "app/preview_pacing.h"
 #include "render/face_set.h"
 #include "render/generation.h"
 #include "render/output_context.h"
@@ -43,7 +44,7 @@ static void RenderAndReport(void)
     ShowMessage(text, "Error", MB_ICONWARNING);
 }
 
-// Runs every message of the thread, the dialog's included, rendering a frame
+// Runs every message of the thread, the dialog's included, rendering paced frames
 // whenever the queue is empty while this program is active, and waiting for
 // messages while it is not. Ends with the quit message that the output
 // window's destruction posts.
@@ -57,6 +58,7 @@ static void RunPreviewLoop(void)
         PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         return;
     }
+    StartPreviewPacing();
     while (message.message != WM_QUIT) {
         BOOL taken = appActive ? PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)
                                : GetMessageA(&message, nullptr, 0, 0);
@@ -64,7 +66,7 @@ static void RunPreviewLoop(void)
             TranslateMessage(&message);
             DispatchMessageA(&message);
         } else if (!taken) {
-            RenderPass();
+            RenderWhenFrameDue();
         }
     }
 }

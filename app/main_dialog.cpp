@@ -11,11 +11,13 @@
 #include "app/generate_output.h"
 #include "app/output_window.h"
 #include "app/dialog_fields.h"
+#include "app/dropped_files.h"
 #include "app/window_placement.h"
 #include "app/about_box.h"
 #include "app/message_box.h"
 #include "app/text_fields.h"
 #include "platform/regular_file.h"
+#include "platform/window_icon.h"
 #include "render/render_pass.h"
 
 static int FillCornersChecked(HWND dialog)
@@ -101,10 +103,16 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 {
     (void)lParam;
     if (message == WM_INITDIALOG) {
-        (void)FillDialogFields(dialog);                  // fails only without a dialog
+        (void)FillDialogFields(dialog);  // fails only without a dialog
+        SetProgramIcon(dialog, appInstance, IDI_OUTPUT_ICON);
         (void)CenterWindow(dialog, GetDesktopWindow());  // the same
+        DragAcceptFiles(dialog, TRUE);
         return TRUE;
     }
     if (message == WM_COMMAND) return DialogCommand(dialog, wParam);
+    if (message == WM_DROPFILES) {
+        DropFaceFiles(dialog, reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    }
     return FALSE;
 }

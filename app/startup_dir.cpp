@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "app/app_settings.h"
+#include "app/installed_copy_folder.h"
 #include "app/text_fields.h"
 #include "platform/path_separator.h"
 #include "platform/user_folders.h"
@@ -76,5 +77,6 @@ void InitStartupDir(void)
     char programPath[FIELD_SIZE] = {0};
     DWORD length = GetModuleFileNameA(nullptr, programPath, FIELD_SIZE);
     StartupDirFrom(programPath, length, startupDir);
+    if (length > 0 && length < FIELD_SIZE && InstalledCopyStartupDir(programPath, startupDir)) return;
     WritableStartupDir(startupDir);
 }

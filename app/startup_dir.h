@@ -16,5 +16,6 @@ void StartupDirFrom(const char* programPath, DWORD length, char* folder);
 // a writable folder (a copy run from its build folder) stays.
 void WritableStartupDir(char* folder);
 // Fills startupDir from the program's path, or from the current directory
-// when the path cannot be had, then makes sure it is one the user may write.
+// when the path cannot be had, then makes sure it is one the user may write;
+// an installed copy starts in the user's folder instead (installed_copy_folder.h).
 void InitStartupDir(void);

@@ -30,3 +30,23 @@ int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const ch
     memcpy(paths, composed, sizeof composed);
     return FaceSetFound;
 }
+
+static int SameTagIgnoringCase(const char* text, const char* tag)
+{
+    for (; *tag; ++text, ++tag) {
+        char a = *text, b = *tag;
+        if (a >= 'a' && a <= 'z') a = (char)(a - 'a' + 'A');
+        if (a != b) return 0;
+    }
+    return 1;
+}
+
+int TaggedFace(const char* name)
+{
+    size_t length = name ? strlen(name) : 0;
+    if (length < 8) return -1;
+    for (int face = 0; face < 6; ++face) {
+        if (SameTagIgnoringCase(name + length - 7, faceSetTags[face])) return face;
+    }
+    return -1;
+}

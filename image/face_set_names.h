@@ -23,3 +23,8 @@ enum FaceSetResult {
 // named. paths is written only when the result is FaceSetFound.
 [[nodiscard]] int FindFaceSet(const char* folder, const char* name, int (*fileExists)(const char* path),
                               char (*paths)[256], char* missing, size_t missingSize);
+
+// The face (dialog order) whose tag a file name carries where the set's names
+// carry it, before a three-character extension, with the tag's letters in
+// either case; -1 when it carries none. name is without its folder.
+int TaggedFace(const char* name);

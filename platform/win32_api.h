@@ -11,6 +11,7 @@
 #include <stdint.h>
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 #include <GL/gl.h>
 
 #else
@@ -57,6 +58,7 @@ LUMIVEX_DECLARE_HANDLE(HICON);
 LUMIVEX_DECLARE_HANDLE(HMENU);
 LUMIVEX_DECLARE_HANDLE(HBITMAP);
 LUMIVEX_DECLARE_HANDLE(HBRUSH);
+LUMIVEX_DECLARE_HANDLE(HDROP);
 #undef LUMIVEX_DECLARE_HANDLE
 typedef void* HANDLE;
 typedef void* HGDIOBJ;
@@ -82,6 +84,8 @@ struct POINT {
     LONG x;
     LONG y;
 };
+
+typedef POINT* LPPOINT;
 
 struct RECT {
     LONG left;
@@ -240,6 +244,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define WM_QUIT 0x0012
 #define WM_ACTIVATEAPP 0x001C
 #define WM_DISPLAYCHANGE 0x007E
+#define WM_DROPFILES 0x0233
 #define WM_KEYDOWN 0x0100
 #define WM_CHAR 0x0102
 #define WM_INITDIALOG 0x0110
@@ -312,6 +317,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define WS_CHILD 0x40000000L
 #define WS_BORDER 0x00800000L
 #define WS_TABSTOP 0x00010000L
+#define WS_EX_ACCEPTFILES 0x00000010L
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define SW_HIDE 0
@@ -392,6 +398,7 @@ BOOL SetDlgItemTextA(HWND dialog, int itemId, LPCSTR text);
 LRESULT SendDlgItemMessageA(HWND dialog, int itemId, UINT message, WPARAM wParam, LPARAM lParam);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HWND GetFocus(void);
+HWND GetDlgItem(HWND dialog, int itemId);
 
 // Windows
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
@@ -404,6 +411,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ShowWindow(HWND window, int command);
 BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL GetWindowRect(HWND window, LPRECT rect);
+BOOL ClientToScreen(HWND window, LPPOINT point);
 LONG GetWindowLongA(HWND window, int index);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL OffsetRect(LPRECT rect, int dx, int dy);
@@ -420,6 +428,12 @@ BOOL GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
+
+// Files dropped on a window (shell32)
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+BOOL DragQueryPoint(HDROP drop, LPPOINT point);
+void DragFinish(HDROP drop);
 
 // Common dialogs
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);

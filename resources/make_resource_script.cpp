@@ -1,8 +1,9 @@
 // Writes the Windows resource script of the program from the same dialog
 // templates and pictures the Linux build embeds, so both platforms show one
 // layout: each control at the template's position, size and style. It also
-// builds the window icon (an .ico file) from the icon's BMP sizes. Built for
-// and run on the build machine while cross-building.
+// builds the window icon (an .ico file) from the icon's BMP sizes, and the
+// smaller script of lumivex-cli (icon, manifest, version). Built for and run
+// on the build machine while cross-building.
 //
 //   make_resource_script OUT_DIR VERSION MANIFEST LOGO_BMP ICON_BMP...
 #include <stdint.h>
@@ -140,7 +141,8 @@ static void WriteDialog(FILE* out, const DialogTemplate& dialog)
     fprintf(out, "END\n\n");
 }
 
-static void WriteVersion(FILE* out, const char* version)
+// The version block of one program: its file name and what it is.
+static void WriteVersion(FILE* out, const char* version, const char* program, const char* description)
 {
     int major = 0, minor = 0, patch = 0;
     sscanf(version, "%d.%d.%d", &major, &minor, &patch);
@@ -148,15 +150,15 @@ static void WriteVersion(FILE* out, const char* version)
             "1 VERSIONINFO\nFILEVERSION %d,%d,%d,0\nPRODUCTVERSION %d,%d,%d,0\nFILEOS 0x40004\nFILETYPE 1\n"
             "BEGIN\n    BLOCK \"StringFileInfo\"\n    BEGIN\n        BLOCK \"040904B0\"\n        BEGIN\n"
             "            VALUE \"CompanyName\", \"The Lumivex developers\"\n"
-            "            VALUE \"FileDescription\", \"Lumivex sphere-map generator\"\n"
+            "            VALUE \"FileDescription\", \"%s\"\n"
             "            VALUE \"FileVersion\", \"%s\"\n"
-            "            VALUE \"InternalName\", \"lumivex\"\n"
-            "            VALUE \"OriginalFilename\", \"lumivex.exe\"\n"
+            "            VALUE \"InternalName\", \"%s\"\n"
+            "            VALUE \"OriginalFilename\", \"%s.exe\"\n"
             "            VALUE \"ProductName\", \"Lumivex\"\n"
             "            VALUE \"ProductVersion\", \"%s\"\n"
             "        END\n    END\n    BLOCK \"VarFileInfo\"\n    BEGIN\n"
             "        VALUE \"Translation\", 0x409, 1200\n    END\nEND\n\n",
-            major, minor, patch, major, minor, patch, version, version);
+            major, minor, patch, major, minor, patch, description, version, program, program, version);
 }
 
 int main(int argc, char** argv)
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "make_resource_script: the icon pictures must be uncompressed 24- or 32-bit BMPs\n");
         return 1;
     }
+    // lumivex.exe: the dialogs, the icon, the About logo, the manifest, the version.
     std::string script = folder + "/lumivex.rc";
     FILE* out = fopen(script.c_str(), "w");
     if (!out) return 1;
@@ -189,6 +192,16 @@ int main(int argc, char** argv)
     fprintf(out, "%d ICON %s\n", IDI_OUTPUT_ICON, Quoted(icon.c_str()).c_str());
     fprintf(out, "%d BITMAP %s\n", IDB_ABOUT_LOGO, Quoted(argv[4]).c_str());
     fprintf(out, "1 24 %s\n\n", Quoted(argv[3]).c_str());  // RT_MANIFEST for the program itself
-    WriteVersion(out, argv[2]);
+    WriteVersion(out, argv[2], "lumivex", "Lumivex sphere-map generator");
+    if (fclose(out) != 0) return 1;
+    // lumivex-cli.exe: the same icon, manifest (its UTF-8 code page and long
+    // paths are the CLI's too) and version, no dialogs.
+    script = folder + "/lumivex-cli.rc";
+    out = fopen(script.c_str(), "w");
+    if (!out) return 1;
+    fprintf(out, "// Written by make_resource_script from resources/: do not edit.\n\n");
+    fprintf(out, "%d ICON %s\n", IDI_OUTPUT_ICON, Quoted(icon.c_str()).c_str());
+    fprintf(out, "1 24 %s\n\n", Quoted(argv[3]).c_str());
+    WriteVersion(out, argv[2], "lumivex-cli", "Lumivex sphere-map generator, command line");
     return fclose(out) == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
+#include "image/format_table.h"
 #include "platform/gl_address_budget.h"
 #include "platform/path_separator.h"
 #include "platform/regular_file.h"
@@ -36,9 +37,15 @@ static const char* const usage =
 static void PrintHelp(void)
 {
     printf("%s\n", usage);
+    char formats[256], sentence[400];
+    if (!ListImageExtensions(formats, sizeof formats)) formats[0] = 0;
+    snprintf(sentence, sizeof sentence,
+             "Renders the sphere map of six cube faces (%s) and writes it as a 24-bit BMP file, or PNG when OUT "
+             "ends in .png.",
+             formats);
+    PutWrapped(sentence, 90);
     printf(
-        "Renders the sphere map of six cube faces (bmp, tga, pcx, psd, dds, ppm, pgm, pbm, png,\n"
-        "jpg, jpeg) and writes it as a 24-bit BMP file, or PNG when OUT ends in .png.\n\n"
+        "\n"
         "  --front F ... --bottom M  the six face files\n"
         "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
         "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/utf8_command_line.h"
 #include "tools/cli_commands.h"
 #include "tools/cli_text.h"
 
@@ -42,6 +43,7 @@ static void ReportEscapedException(void)
 int main(int argc, char** argv)
 {
     std::set_terminate(ReportEscapedException);
+    TakeUtf8CommandLine(&argc, &argv);
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -1,5 +1,7 @@
 #include "tools/cli_text.h"
 
+#include <string.h>
+
 void PutEscaped(FILE* out, const char* text)
 {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
@@ -24,4 +26,24 @@ void ReportPath(const char* before, const char* path, const char* cause)
     PutEscaped(stderr, path);
     if (cause) fprintf(stderr, ": %s", cause);
     fputc('\n', stderr);
+}
+
+void PutWrapped(const char* text, int width)
+{
+    int column = 0;
+    while (*text) {
+        size_t word = strcspn(text, " ");
+        if (column > 0 && column + 1 + (int)word > width) {
+            fputc('\n', stdout);
+            column = 0;
+        } else if (column > 0) {
+            fputc(' ', stdout);
+            ++column;
+        }
+        fwrite(text, 1, word, stdout);
+        column += (int)word;
+        text += word;
+        while (*text == ' ') ++text;
+    }
+    fputc('\n', stdout);
 }

@@ -10,3 +10,6 @@ void PutEscaped(FILE* out, const char* text);
 // "lumivex-cli: ", before, the escaped path, ": " and the cause when there
 // is one, and a line end.
 void ReportPath(const char* before, const char* path, const char* cause);
+// Writes text to standard output broken at spaces into lines of at most
+// width characters (a longer word stands on a line of its own), then a line end.
+void PutWrapped(const char* text, int width);

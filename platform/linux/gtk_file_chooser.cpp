@@ -53,6 +53,7 @@ static struct {
     char* (*get_filename)(GtkWidget*);
     void (*add_filter)(GtkWidget*, GtkFileFilter*);
     void (*set_filter)(GtkWidget*, GtkFileFilter*);
+    GtkFileFilter* (*get_filter)(GtkWidget*);
     GtkFileFilter* (*filter_new)(void);
     void (*filter_set_name)(GtkFileFilter*, const char*);
     void (*filter_add_custom)(GtkFileFilter*, int, FilterFunction, gpointer, void (*)(gpointer));
@@ -98,6 +99,7 @@ static int LoadGtk(void)
         {(void**)&gtk.get_filename, "gtk_file_chooser_get_filename"},
         {(void**)&gtk.add_filter, "gtk_file_chooser_add_filter"},
         {(void**)&gtk.set_filter, "gtk_file_chooser_set_filter"},
+        {(void**)&gtk.get_filter, "gtk_file_chooser_get_filter"},
         {(void**)&gtk.filter_new, "gtk_file_filter_new"},
         {(void**)&gtk.filter_set_name, "gtk_file_filter_set_name"},
         {(void**)&gtk.filter_add_custom, "gtk_file_filter_add_custom"},
@@ -152,7 +154,7 @@ static gboolean MatchesFilter(const ChooserFilterInfo* info, gpointer data)
     return 0;
 }
 
-static void AddFilters(GtkWidget* dialog, const GtkChooserRequest* request)
+static std::vector<GtkFileFilter*> AddFilters(GtkWidget* dialog, const GtkChooserRequest* request)
 {
     std::vector<GtkFileFilter*> added;
     for (const GtkChooserFilter& filter : request->filters) {
@@ -165,6 +167,17 @@ static void AddFilters(GtkWidget* dialog, const GtkChooserRequest* request)
     }
     int index = request->filterIndex;
     if (!added.empty()) gtk.set_filter(dialog, added[index >= 0 && index < (int)added.size() ? index : 0]);
+    return added;
+}
+
+// Which of the filters is selected now; the first when none is.
+static int SelectedFilter(GtkWidget* dialog, const std::vector<GtkFileFilter*>& filters)
+{
+    GtkFileFilter* selected = gtk.get_filter(dialog);
+    for (size_t i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected) return (int)i;
+    }
+    return 0;
 }
 
 static int IsFileIn(const std::string& folder, const std::string& name, std::string* path)
@@ -217,10 +230,11 @@ static void GiveProgramIcon(GtkWidget* dialog)
     GList* list = nullptr;
     for (int i = 0; i < count; ++i) {
         const Fl_RGB_Image* picture = pictures[i];
-        if (picture->d() != 3) continue;
+        int depth = picture->d();  // 4: the icon's alpha follows each pixel
+        if (depth != 3 && depth != 4) continue;
         void* pixbuf = gtk.pixbuf_new_from_data((const unsigned char*)picture->data()[0], GDK_RGB,
-                                                0, 8, picture->w(), picture->h(),
-                                                picture->w() * 3, nullptr, nullptr);
+                                                depth == 4, 8, picture->w(), picture->h(),
+                                                picture->w() * depth, nullptr, nullptr);
         if (pixbuf) list = gtk.list_append(list, pixbuf);
     }
     if (!list) return;
@@ -300,7 +314,7 @@ static int RunUntilAnswered(int* response)
     return *response == GTK_RESPONSE_ACCEPT_;
 }
 
-int GtkChooseFile(const GtkChooserRequest* request, std::string* path)
+int GtkChooseFile(const GtkChooserRequest* request, std::string* path, int* filterIndex)
 {
     if (!LoadGtk()) return GTK_CHOOSER_UNAVAILABLE;
     GtkWidget* dialog = gtk.dialog_new(request->title, nullptr,
@@ -312,7 +326,7 @@ int GtkChooseFile(const GtkChooserRequest* request, std::string* path)
     // The question before an existing file is replaced is the program's own.
     gtk.set_overwrite_confirmation(dialog, 0);
     gtk.set_default_response(dialog, GTK_RESPONSE_ACCEPT_);
-    AddFilters(dialog, request);
+    std::vector<GtkFileFilter*> filters = AddFilters(dialog, request);
     Preset(dialog, request);
     GiveProgramIcon(dialog);
     int response = GTK_RESPONSE_NONE_;
@@ -328,6 +342,7 @@ int GtkChooseFile(const GtkChooserRequest* request, std::string* path)
         char* chosen = gtk.get_filename(dialog);
         if (chosen && chosen[0]) {
             *path = chosen;
+            *filterIndex = SelectedFilter(dialog, filters);
             result = GTK_CHOOSER_CHOSEN;
         }
         if (chosen) gtk.free(chosen);

@@ -27,6 +27,7 @@ enum { GTK_CHOOSER_UNAVAILABLE = -2, GTK_CHOOSER_FAILED = -1, GTK_CHOOSER_CANCEL
        GTK_CHOOSER_CHOSEN = 1 };
 
 // Runs the chooser until it is answered. CHOSEN puts the absolute path in
-// *path; UNAVAILABLE when GTK cannot be loaded or has no display, so the
-// caller can use another chooser.
-int GtkChooseFile(const GtkChooserRequest* request, std::string* path);
+// *path and the filter then selected (0-based) in *filterIndex; UNAVAILABLE
+// when GTK cannot be loaded or has no display, so the caller can use another
+// chooser.
+int GtkChooseFile(const GtkChooserRequest* request, std::string* path, int* filterIndex);

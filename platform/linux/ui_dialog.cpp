@@ -8,6 +8,7 @@
 #include <FL/x.H>
 
 #include "platform/linux/ui_dialog.h"
+#include "platform/linux/x11_fixed_frame.h"
 #include "platform/resources.h"
 
 DialogState* UiDialogState(HWND dialog)
@@ -148,6 +149,7 @@ static void RunDialog(UiWindow* record, DialogState* state, DialogItem* focus)
     UiEnableDialog(state->owner, 0);
     state->running = 1;
     state->window->show();
+    X11OfferFixedFrame(state->window);
     if (focus) focus->widget->take_focus();
     UiFocusWindow(state->window);
     while (!record->dialogEnded && UiDialogModalStep(state->handle)) {

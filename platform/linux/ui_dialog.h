@@ -35,11 +35,14 @@ struct DialogState {
     std::vector<Fl_RGB_Image*> images;  // pictures shown by controls, freed with the dialog
 };
 
-// Metrics of the dialog font: pixels per 4 horizontal and 8 vertical dialog units.
+// Metrics of the dialog font: pixels per 4 horizontal and 8 vertical dialog
+// units at the toolkit's own size, the desktop's scale over them, and the
+// font size at that scale.
 struct DialogUnits {
     int baseX;
     int baseY;
     int fontSize;
+    double scale;
 };
 
 // The state of a live dialog made here; null for any other handle.
@@ -51,6 +54,10 @@ DialogUnits UiDialogFontUnits(void);
 int UiDialogUnitsToPixelsX(const DialogUnits* units, int x);
 int UiDialogUnitsToPixelsY(const DialogUnits* units, int y);
 
+// Places the static labels beside their fields once every control is built
+// (ui_dialog_layout.cpp).
+void UiAlignDialogLabels(DialogState* state, const DialogUnits* units);
+
 // Builds the window and every control of the template, unshown; 0 on failure.
 int UiBuildDialog(const DialogTemplate* dialogTemplate, DialogState* state);
 // Shows the text of a static or button label as written (no toolkit markup).
@@ -60,8 +67,9 @@ void UiSetControlLabel(DialogItem* item, const char* text);
 void UiEnableDialog(HWND dialog, int enable);
 // Gives the keyboard focus to the window (and so its focused control).
 void UiFocusWindow(Fl_Window* window);
-// The image of embedded bitmap `id` as an FLTK image, or null.
-Fl_RGB_Image* UiLoadResourceBitmap(int id);
+// The image of embedded bitmap `id` as an FLTK image, its smallest size
+// scaled by `scale`, or null.
+Fl_RGB_Image* UiLoadScaledResourceBitmap(int id, double scale);
 
 // A Windows filter list ("Desc\0*.a;*.b\0...\0\0") in the chooser's form
 // ("Desc\t*.{a,b}\n..."), with the number of entries.

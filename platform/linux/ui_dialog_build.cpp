@@ -1,15 +1,18 @@
 // Turns a dialog template into FLTK widgets. Dialog units are converted the
 // way the dialog manager does it, from the dialog font's average character
-// width and its height, so the layout scales with the font it is drawn in.
+// width and its height, so the layout scales with the font it is drawn in,
+// and then by the desktop's scale, so the dialog grows as a whole.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_RGB_Image.H>
 #include <FL/fl_draw.H>
+#include <math.h>
 #include <stdlib.h>
 
 #include "platform/linux/ui_dialog.h"
+#include "platform/linux/ui_desktop_scale.h"
 #include "platform/linux/ui_dialog_widgets.h"
 #include "platform/linux/ui_internal.h"
 #include "platform/resources.h"
@@ -18,7 +21,7 @@
 DialogUnits UiDialogFontUnits(void)
 {
     static const char sample[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    DialogUnits units = {6, 13, DIALOG_FONT_SIZE};
+    DialogUnits units = {6, 13, DIALOG_FONT_SIZE, UiDesktopScale()};
     fl_font(DIALOG_FONT, DIALOG_FONT_SIZE);
     double width = fl_width(sample);
     int height = fl_height();
@@ -27,17 +30,20 @@ DialogUnits UiDialogFontUnits(void)
         units.baseY = height;
     }
     if (units.baseX < 1) units.baseX = 1;
+    units.fontSize = (int)lround((int)DIALOG_FONT_SIZE * units.scale);
     return units;
 }
 
+// Unscaled first, then scaled: at a whole-number scale every length is
+// exactly that many times its unscaled length.
 int UiDialogUnitsToPixelsX(const DialogUnits* units, int x)
 {
-    return (x * units->baseX + 2) / 4;
+    return (int)lround((x * units->baseX + 2) / 4 * units->scale);
 }
 
 int UiDialogUnitsToPixelsY(const DialogUnits* units, int y)
 {
-    return (y * units->baseY + 4) / 8;
+    return (int)lround((y * units->baseY + 4) / 8 * units->scale);
 }
 
 // Label text is drawn by FLTK with '@' starting a symbol; doubling it shows it as typed.
@@ -80,22 +86,23 @@ static Fl_Widget* MakeButton(const DialogControl* c, int x, int y, int w, int h)
     }
 }
 
-static Fl_Widget* MakeEdit(int x, int y, int w, int h)
+static Fl_Widget* MakeEdit(int x, int y, int w, int h, int fontSize)
 {
     Fl_Input* edit = new Fl_Input(x, y, w, h);
     edit->box(FL_DOWN_BOX);
     edit->textfont(DIALOG_FONT);
-    edit->textsize(DIALOG_FONT_SIZE);
+    edit->textsize(fontSize);
     edit->when(FL_WHEN_NEVER);
     return edit;
 }
 
-// SS_BITMAP controls size themselves to the bitmap (plus the sunken frame).
-static Fl_Widget* MakePicture(const DialogControl* c, int x, int y, int w, int h)
+// SS_BITMAP controls size themselves to the bitmap (plus the sunken frame),
+// the bitmap drawn at the desktop's scale.
+static Fl_Widget* MakePicture(const DialogControl* c, int x, int y, int w, int h, double scale)
 {
     Fl_Box* picture = new Fl_Box(x, y, w, h);
     picture->box((c->style & SS_SUNKEN) ? FL_THIN_DOWN_BOX : FL_NO_BOX);
-    Fl_RGB_Image* image = UiLoadResourceBitmap(atoi(c->text ? c->text : "0"));
+    Fl_RGB_Image* image = UiLoadScaledResourceBitmap(atoi(c->text ? c->text : "0"), scale);
     if (image) {
         int frame = (c->style & SS_SUNKEN) ? 2 : 0;
         picture->image(image);
@@ -104,9 +111,9 @@ static Fl_Widget* MakePicture(const DialogControl* c, int x, int y, int w, int h
     return picture;
 }
 
-static Fl_Widget* MakeStatic(const DialogControl* c, int x, int y, int w, int h)
+static Fl_Widget* MakeStatic(const DialogControl* c, int x, int y, int w, int h, double scale)
 {
-    if ((c->style & SS_TYPEMASK) == SS_BITMAP) return MakePicture(c, x, y, w, h);
+    if ((c->style & SS_TYPEMASK) == SS_BITMAP) return MakePicture(c, x, y, w, h, scale);
     int align = FL_ALIGN_INSIDE | FL_ALIGN_TOP | FL_ALIGN_WRAP;
     switch (c->style & SS_TYPEMASK) {
     case SS_CENTER: break;
@@ -127,12 +134,12 @@ static Fl_Widget* MakeStatic(const DialogControl* c, int x, int y, int w, int h)
     return label;
 }
 
-static Fl_Widget* MakeControl(const DialogControl* c, int x, int y, int w, int h)
+static Fl_Widget* MakeControl(const DialogControl* c, int x, int y, int w, int h, const DialogUnits* units)
 {
     switch (c->controlClass) {
     case DIALOG_CLASS_BUTTON: return MakeButton(c, x, y, w, h);
-    case DIALOG_CLASS_EDIT: return MakeEdit(x, y, w, h);
-    case DIALOG_CLASS_STATIC: return MakeStatic(c, x, y, w, h);
+    case DIALOG_CLASS_EDIT: return MakeEdit(x, y, w, h, units->fontSize);
+    case DIALOG_CLASS_STATIC: return MakeStatic(c, x, y, w, h, units->scale);
     default: return 0;
     }
 }
@@ -141,7 +148,7 @@ static int AddControl(DialogState* state, const DialogControl* c, const DialogUn
 {
     int x = UiDialogUnitsToPixelsX(units, c->x), y = UiDialogUnitsToPixelsY(units, c->y);
     int w = UiDialogUnitsToPixelsX(units, c->cx), h = UiDialogUnitsToPixelsY(units, c->cy);
-    Fl_Widget* widget = MakeControl(c, x, y, w, h);
+    Fl_Widget* widget = MakeControl(c, x, y, w, h, units);
     if (!widget) return 0;
     widget->labelfont(DIALOG_FONT);
     widget->labelsize(units->fontSize);
@@ -186,5 +193,6 @@ int UiBuildDialog(const DialogTemplate* t, DialogState* state)
     int ok = 1;
     for (int i = 0; i < t->controlCount && ok; ++i) ok = AddControl(state, &t->controls[i], &units);
     window->end();
+    if (ok) UiAlignDialogLabels(state, &units);
     return ok;
 }

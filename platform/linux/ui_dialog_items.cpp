@@ -86,3 +86,9 @@ LRESULT SendDlgItemMessageA(HWND dialog, int itemId, UINT message, WPARAM wParam
         return 0;
     }
 }
+
+HWND GetDlgItem(HWND dialog, int itemId)
+{
+    DialogItem* item = UiDialogItem(dialog, itemId);
+    return item ? item->handle : nullptr;
+}

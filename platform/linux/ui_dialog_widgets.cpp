@@ -3,7 +3,9 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include "platform/linux/ui_desktop_scale.h"
 #include "platform/linux/ui_dialog.h"
+#include "platform/linux/ui_file_drop.h"
 #include "platform/resources.h"
 
 DialogWindow::DialogWindow(int w, int h, DialogState* dialogState)
@@ -60,6 +62,8 @@ static int IsDialogKey(int event)
 
 int DialogWindow::handle(int event)
 {
+    int dropped = UiDialogDropEvent(state, event);
+    if (dropped >= 0) return dropped;
     if (event == FL_SHORTCUT && !HasKeyboardFocus(this)) return 0;
     if (state && state->disableCount > 0 && IsInputEvent(event)) return event != FL_FOCUS;
     // Only the dialog's own modal loop applies its keyboard interface: while
@@ -81,13 +85,15 @@ DefaultPushButton::DefaultPushButton(int x, int y, int w, int h) : Fl_Button(x, 
 
 void DefaultPushButton::draw()
 {
-    // Draw the button one pixel inside and frame it, as the default button is.
+    // Draw the button one pixel (at the desktop's scale) inside and frame it,
+    // as the default button is.
+    int line = UiScaled(1);
     int savedX = x(), savedY = y(), savedW = w(), savedH = h();
-    resize(savedX + 1, savedY + 1, savedW - 2, savedH - 2);
+    resize(savedX + line, savedY + line, savedW - 2 * line, savedH - 2 * line);
     Fl_Button::draw();
     resize(savedX, savedY, savedW, savedH);
     fl_color(active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR));
-    fl_rect(savedX, savedY, savedW, savedH);
+    for (int i = 0; i < line; i++) fl_rect(savedX + i, savedY + i, savedW - 2 * i, savedH - 2 * i);
 }
 
 GroupBoxFrame::GroupBoxFrame(int x, int y, int w, int h) : Fl_Widget(x, y, w, h)

@@ -17,6 +17,7 @@
 #include "platform/linux/gtk_file_chooser.h"
 #include "platform/linux/ui_dialog.h"
 #include "platform/linux/ui_internal.h"
+#include "platform/linux/ui_picker_extension.h"
 
 enum { CDERR_INITIALIZATION = 0x0002, CDERR_DIALOGFAILURE = 0xFFFF };
 
@@ -144,7 +145,7 @@ static const char* PickerTitle(const OPENFILENAMEA* ofn, int save)
     return ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
 }
 
-static void SetupChooser(Fl_Native_File_Chooser* chooser, const OPENFILENAMEA* ofn, int save)
+static void SetupChooser(Fl_Native_File_Chooser* chooser, const OPENFILENAMEA* ofn, int save, int selected)
 {
     chooser->type(save ? Fl_Native_File_Chooser::BROWSE_SAVE_FILE
                        : Fl_Native_File_Chooser::BROWSE_FILE);
@@ -154,21 +155,20 @@ static void SetupChooser(Fl_Native_File_Chooser* chooser, const OPENFILENAMEA* o
     std::string filter = UiPickerFilter(ofn->lpstrFilter, &entries);
     if (entries > 0) {
         chooser->filter(filter.c_str());
-        int index = (int)ofn->nFilterIndex - 1;
-        chooser->filter_value(index >= 0 && index < entries ? index : 0);
+        chooser->filter_value(selected >= 0 && selected < entries ? selected : 0);
     }
 }
 
-// The chosen name made whole: absolute, with the default extension added to
-// a name that has none.
+// The chosen name made whole: absolute, with an extension added to a name
+// that has none: the selected filter's, else the default one.
 static std::string CompletePath(const char* chosen, const std::string& folder,
-                                const OPENFILENAMEA* ofn, int save)
+                                const OPENFILENAMEA* ofn, int save, int filter)
 {
     std::string path = chosen[0] == '/' ? std::string(chosen) : folder + "/" + chosen;
     std::string name = NameOf(path);
-    if (save && ofn->lpstrDefExt && ofn->lpstrDefExt[0] && !name.empty() &&
-        name.find('.') == std::string::npos)
-        path += std::string(".") + ofn->lpstrDefExt;
+    std::string extension = save ? UiAddedExtension(ofn->lpstrFilter, filter, ofn->lpstrDefExt) : "";
+    if (!extension.empty() && !name.empty() && name.find('.') == std::string::npos)
+        path += "." + extension;
     return path;
 }
 
@@ -264,9 +264,10 @@ static Window OwnerXid(HWND owner)
 }
 
 // GTK's chooser, unless it cannot be had (or FLTK is told not to use it):
-// then FLTK's own. 1 chosen, 0 cancelled, -1 failed.
+// then FLTK's own. 1 chosen, 0 cancelled, -1 failed. *filter is the filter
+// selected at first and, once chosen, the one selected then (0-based).
 static int ShowChooser(const OPENFILENAMEA* ofn, int save, const std::string& folder,
-                       const std::string& name, std::string* chosen)
+                       const std::string& name, std::string* chosen, int* filter)
 {
     if (Fl::option(Fl::OPTION_FNFC_USES_GTK)) {
         GtkChooserRequest request;
@@ -275,14 +276,14 @@ static int ShowChooser(const OPENFILENAMEA* ofn, int save, const std::string& fo
         request.folder = folder;
         request.name = name;
         request.filters = GtkFilters(ofn->lpstrFilter);
-        request.filterIndex = ofn->nFilterIndex > 0 ? (int)ofn->nFilterIndex - 1 : 0;
+        request.filterIndex = *filter;
         request.owner = OwnerXid(ofn->hwndOwner);
-        int shown = GtkChooseFile(&request, chosen);
+        int shown = GtkChooseFile(&request, chosen, filter);
         if (shown != GTK_CHOOSER_UNAVAILABLE) return shown == GTK_CHOOSER_CHOSEN ? 1 : shown;
     }
     Fl::option(Fl::OPTION_FNFC_USES_GTK, false);  // FLTK would try the same GTK again
     Fl_Native_File_Chooser chooser;
-    SetupChooser(&chooser, ofn, save);
+    SetupChooser(&chooser, ofn, save, *filter);
     chooser.directory(folder.c_str());
     chooser.preset_file(name.empty() ? 0 : name.c_str());
     chooserTitle = chooser.title();
@@ -294,6 +295,7 @@ static int ShowChooser(const OPENFILENAMEA* ofn, int save, const std::string& fo
     const char* picked = chooser.filename();
     if (!picked || !picked[0]) return 0;
     *chosen = picked;
+    *filter = chooser.filter_value();
     return 1;
 }
 
@@ -301,14 +303,14 @@ static int ShowChooser(const OPENFILENAMEA* ofn, int save, const std::string& fo
 // The chooser opens in `folder`, which is then the current directory, so a
 // preset plain name is offered there by either back-end.
 static int ChoosePath(const OPENFILENAMEA* ofn, int save, std::string folder, std::string name,
-                      std::string* path)
+                      std::string* path, int* filter)
 {
     for (;;) {
         if (chdir(folder.c_str()) != 0) return -1;
         std::string chosen;
-        int shown = ShowChooser(ofn, save, folder, name, &chosen);
+        int shown = ShowChooser(ofn, save, folder, name, &chosen, filter);
         if (shown != 1) return shown;
-        *path = CompletePath(chosen.c_str(), folder, ofn, save);
+        *path = CompletePath(chosen.c_str(), folder, ofn, save, *filter);
         if (AcceptPath(*path, ofn, save)) return 1;
         folder = FolderOf(*path);
         name = NameOf(*path);
@@ -354,8 +356,14 @@ static BOOL RunPicker(OPENFILENAMEA* ofn, int save)
     std::string startFolder = CurrentFolder();
     std::string path;
     UiEnableDialog(ofn->hwndOwner, 0);
-    int chosen = ChoosePath(ofn, save, InitialFolder(ofn, fileText), NameOf(fileText), &path);
+    int entries = 0;
+    UiPickerFilter(ofn->lpstrFilter, &entries);
+    // As the common dialog: an index past the list selects the first entry,
+    // and the one selected at the end is handed back.
+    int filter = ofn->nFilterIndex > 0 && (int)ofn->nFilterIndex <= entries ? (int)ofn->nFilterIndex - 1 : 0;
+    int chosen = ChoosePath(ofn, save, InitialFolder(ofn, fileText), NameOf(fileText), &path, &filter);
     int delivered = chosen == 1 && DeliverPath(ofn, path);
+    if (delivered && entries > 0) ofn->nFilterIndex = (DWORD)filter + 1;
     if (chosen < 0) lastPickerError = CDERR_DIALOGFAILURE;
     // Success leaves the current directory at the chosen file's folder.
     if (!delivered || chdir(FolderOf(path).c_str()) != 0) ReturnToFolder(startFolder);

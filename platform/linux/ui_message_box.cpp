@@ -10,34 +10,38 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/linux/ui_desktop_scale.h"
 #include "platform/linux/ui_internal.h"
+#include "platform/linux/x11_fixed_frame.h"
 
 // Sizes as the dialog manager gives a box in the dialog font: buttons of 50
-// by 14 dialog units, margins of about 7.
+// by 14 dialog units, margins of about 7; at the desktop's scale where used.
 enum { ICON_SIZE = 32, MARGIN = 11, BUTTON_W = 75, BUTTON_H = 23, BUTTON_GAP = 6,
        TEXT_MAX_W = 420, FONT_SIZE = DIALOG_FONT_SIZE };
 
 // The warning sign or the error disc, drawn so no image files are needed.
 class BoxIcon : public Fl_Widget {
 public:
-    BoxIcon(int x, int y, int error) : Fl_Widget(x, y, ICON_SIZE, ICON_SIZE), isError(error) {}
+    BoxIcon(int x, int y, int error) : Fl_Widget(x, y, UiScaled(ICON_SIZE), UiScaled(ICON_SIZE)), isError(error) {}
     void draw() override
     {
-        int cx = x() + w() / 2, top = y(), bottom = y() + h() - 2;
+        // Drawn for a 32-pixel icon, the lengths scaled with it.
+        auto at = [this](int length) { return length * w() / ICON_SIZE; };
+        int cx = x() + w() / 2, top = y(), bottom = y() + h() - at(2);
         if (isError) {
             fl_color(fl_rgb_color(200, 30, 30));
             fl_pie(x(), y(), w(), h(), 0, 360);
             fl_color(FL_WHITE);
-            fl_line_style(FL_SOLID | FL_CAP_ROUND, 4);
-            fl_line(x() + 10, y() + 10, x() + w() - 10, y() + h() - 10);
-            fl_line(x() + w() - 10, y() + 10, x() + 10, y() + h() - 10);
+            fl_line_style(FL_SOLID | FL_CAP_ROUND, at(4));
+            fl_line(x() + at(10), y() + at(10), x() + w() - at(10), y() + h() - at(10));
+            fl_line(x() + w() - at(10), y() + at(10), x() + at(10), y() + h() - at(10));
         } else {
             fl_color(fl_rgb_color(240, 190, 20));
             fl_polygon(cx, top, x() + w() - 1, bottom, x(), bottom);
             fl_color(FL_BLACK);
-            fl_line_style(FL_SOLID | FL_CAP_ROUND, 3);
-            fl_line(cx, top + 10, cx, bottom - 10);
-            fl_line(cx, bottom - 5, cx, bottom - 5);
+            fl_line_style(FL_SOLID | FL_CAP_ROUND, at(3));
+            fl_line(cx, top + at(10), cx, bottom - at(10));
+            fl_line(cx, bottom - at(5), cx, bottom - at(5));
         }
         fl_line_style(0);
     }
@@ -53,7 +57,7 @@ public:
         : Fl_Widget(x, y, width, height), body(text) {}
     void draw() override
     {
-        fl_font(DIALOG_FONT, FONT_SIZE);
+        fl_font(DIALOG_FONT, UiScaled(FONT_SIZE));
         fl_color(FL_FOREGROUND_COLOR);
         fl_draw(body, x(), y(), w(), h(), FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP,
                 nullptr, 0);
@@ -114,14 +118,14 @@ static char* BreakLongWords(const char* text)
     if (length > (SIZE_MAX - 1) / 2) return nullptr;
     char* out = static_cast<char*>(malloc(2 * length + 1));
     if (!out) return nullptr;
-    fl_font(DIALOG_FONT, FONT_SIZE);
+    fl_font(DIALOG_FONT, UiScaled(FONT_SIZE));
     size_t used = 0, wordStart = 0;
     for (size_t i = 0; i < length; i++) {
         char c = text[i];
         out[used++] = c;
         if (c == ' ' || c == '\n' || c == '\t') {
             wordStart = used;
-        } else if (used - wordStart > 1 && fl_width(out + wordStart, (int)(used - wordStart)) > (double)TEXT_MAX_W) {
+        } else if (used - wordStart > 1 && fl_width(out + wordStart, (int)(used - wordStart)) > (double)UiScaled(TEXT_MAX_W)) {
             out[used - 1] = '\n';
             out[used++] = c;
             wordStart = used - 1;
@@ -133,11 +137,11 @@ static char* BreakLongWords(const char* text)
 
 static void MeasureText(const char* text, int* width, int* height)
 {
-    fl_font(DIALOG_FONT, FONT_SIZE);
+    fl_font(DIALOG_FONT, UiScaled(FONT_SIZE));
     int w = 0, h = 0;
     fl_measure(text, w, h, 0);
-    if (w > (double)TEXT_MAX_W) {
-        w = TEXT_MAX_W;
+    if (w > UiScaled(TEXT_MAX_W)) {
+        w = UiScaled(TEXT_MAX_W);
         h = 0;
         fl_measure(text, w, h, 0);
     }
@@ -145,7 +149,7 @@ static void MeasureText(const char* text, int* width, int* height)
     X11ScreenSize(&screenWidth, &screenHeight);
     if (h > screenHeight - 160) h = screenHeight - 160;
     *width = w < 1 ? 1 : w;
-    *height = h < FONT_SIZE ? FONT_SIZE : h;
+    *height = h < UiScaled(FONT_SIZE) ? UiScaled(FONT_SIZE) : h;
 }
 
 static void PlaceOver(Fl_Window* box, Fl_Window* owner)
@@ -183,37 +187,39 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (!body) return 0;
     int textW, textH;
     MeasureText(body, &textW, &textH);
-    int bodyH = textH > ICON_SIZE ? textH : ICON_SIZE;
-    int width = MARGIN + ICON_SIZE + MARGIN + textW + MARGIN;
-    int buttonsW = (type & MB_TYPEMASK) == MB_YESNO ? 2 * BUTTON_W + BUTTON_GAP : BUTTON_W;
-    if (width < buttonsW + 2 * MARGIN) width = buttonsW + 2 * MARGIN;
-    int height = MARGIN + bodyH + MARGIN + BUTTON_H + MARGIN;
+    const int icon = UiScaled(ICON_SIZE), margin = UiScaled(MARGIN), fontSize = UiScaled(FONT_SIZE);
+    const int buttonW = UiScaled(BUTTON_W), buttonH = UiScaled(BUTTON_H), buttonGap = UiScaled(BUTTON_GAP);
+    int bodyH = textH > icon ? textH : icon;
+    int width = margin + icon + margin + textW + margin;
+    int buttonsW = (type & MB_TYPEMASK) == MB_YESNO ? 2 * buttonW + buttonGap : buttonW;
+    if (width < buttonsW + 2 * margin) width = buttonsW + 2 * margin;
+    int height = margin + bodyH + margin + buttonH + margin;
 
     BoxAnswer answer = {0, IDOK};
     int yesNo = (type & MB_TYPEMASK) == MB_YESNO;
     BoxWindow* box = new BoxWindow(width, height);
     box->copy_label(caption ? caption : "Error");
-    new BoxIcon(MARGIN, MARGIN, (type & 0xF0) == MB_ICONERROR);
-    new BoxText(2 * MARGIN + ICON_SIZE, MARGIN + (bodyH - textH) / 2, textW, textH, body);
-    int buttonY = height - MARGIN - BUTTON_H;
+    new BoxIcon(margin, margin, (type & 0xF0) == MB_ICONERROR);
+    new BoxText(2 * margin + icon, margin + (bodyH - textH) / 2, textW, textH, body);
+    int buttonY = height - margin - buttonH;
     Fl_Button* first;
     if (yesNo) {
-        int left = (width - 2 * BUTTON_W - BUTTON_GAP) / 2;
-        first = new Fl_Button(left, buttonY, BUTTON_W, BUTTON_H, "Yes");
+        int left = (width - 2 * buttonW - buttonGap) / 2;
+        first = new Fl_Button(left, buttonY, buttonW, buttonH, "Yes");
         first->callback(AnswerYes, &answer);
-        Fl_Button* no = new Fl_Button(left + BUTTON_W + BUTTON_GAP, buttonY, BUTTON_W, BUTTON_H, "No");
+        Fl_Button* no = new Fl_Button(left + buttonW + buttonGap, buttonY, buttonW, buttonH, "No");
         no->callback(AnswerNo, &answer);
         no->labelfont(DIALOG_FONT);
-        no->labelsize(FONT_SIZE);
+        no->labelsize(fontSize);
         // Escape and the close box answer No: nothing is replaced unasked.
         box->callback(AnswerNo, &answer);
     } else {
-        first = new Fl_Button((width - BUTTON_W) / 2, buttonY, BUTTON_W, BUTTON_H, "OK");
+        first = new Fl_Button((width - buttonW) / 2, buttonY, buttonW, buttonH, "OK");
         first->callback(Answer, &answer);
         box->callback(Answer, &answer);  // Escape and the window manager's close
     }
     first->labelfont(DIALOG_FONT);
-    first->labelsize(FONT_SIZE);
+    first->labelsize(fontSize);
     box->end();
     box->labelfont(DIALOG_FONT);
     box->set_modal();
@@ -223,6 +229,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (ownerRecord && ownerRecord->widget) ownerWindow = ownerRecord->widget->as_window();
     PlaceOver(box, ownerWindow);
     box->show();
+    X11OfferFixedFrame(box);
     if (ownerWindow && ownerWindow->shown())
         XSetTransientForHint(fl_display, fl_xid(box), fl_xid(ownerWindow));
     first->take_focus();

@@ -134,6 +134,21 @@ static void PumpOutsideDialogs(int wait)
     keyboardDialog = saved;
 }
 
+int UiMessageWaiting(void)
+{
+    MSG msg;
+    return TakeMessage(&msg, nullptr, 0, 0, 0);
+}
+
+void UiWaitOutsideDialogs(double seconds)
+{
+    HWND saved = keyboardDialog;
+    keyboardDialog = nullptr;
+    Fl::wait(seconds);
+    UiTrackActivation();
+    keyboardDialog = saved;
+}
+
 BOOL PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage)
 {
     if (!msg) return FALSE;

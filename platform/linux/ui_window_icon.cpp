@@ -1,5 +1,6 @@
 // Window icons from the program's embedded icon resources: every size of the
-// icon's id, each a 24-bit BMP, goes to the window manager.
+// icon's id up to 128 pixels, each a 24-bit BMP or a 32-bit one with alpha,
+// goes to the window manager. Larger sizes are for the desktop's icon theme.
 #include <FL/Fl_RGB_Image.H>
 #include <FL/Fl_Window.H>
 #include <stdlib.h>
@@ -8,7 +9,7 @@
 
 #include "platform/resources.h"
 
-enum { MAX_ICON_SIZE = 256, MAX_ICON_PICTURES = 4 };
+enum { MAX_ICON_SIZE = 128, MAX_ICON_PICTURES = 8 };
 
 struct UiIcon {
     uint32_t kind;

@@ -77,6 +77,16 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
+// The window's client area starts at its outer rectangle's corner (no frame here).
+BOOL ClientToScreen(HWND window, LPPOINT point)
+{
+    RECT outer;
+    if (!point || !GetWindowRect(window, &outer)) return FALSE;
+    point->x += outer.left;
+    point->y += outer.top;
+    return TRUE;
+}
+
 LONG GetWindowLongA(HWND window, int index)
 {
     UiWindow* record = AsUiWindow(window);

@@ -58,6 +58,12 @@ LRESULT UiSendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Asks for a WM_PAINT to the window once nothing else is queued.
 void UiInvalidate(HWND window);
 
+// 1 when a message (a paint included) waits in the thread's queue.
+int UiMessageWaiting(void);
+// Handles toolkit events as the program's own loops do (no dialog's keys),
+// waiting for the first one at most `seconds`.
+void UiWaitOutsideDialogs(double seconds);
+
 // One turn of a modal loop (dialog boxes, message boxes): dispatches the next
 // message if one is waiting, else waits for toolkit events, which may end the
 // loop's condition through a callback. Returns 0 when the quit message is

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "platform/file_read.h"
+#include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
 static int ReadAll(HANDLE file, unsigned char* data, uint32_t size)
@@ -40,10 +41,10 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     *data = nullptr;
     *size = 0;
     if (!path || !*path) return Fail(failure, FailureNotFound);
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = PathAttributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(failure, FailureNotRegular);
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileAtPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Fail(failure, FailureNotFound);
     int ok = ReadOpened(file, data, size, failure);

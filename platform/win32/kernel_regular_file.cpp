@@ -3,11 +3,12 @@
 #include <stdlib.h>
 
 #include "platform/regular_file.h"
+#include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
 static HANDLE OpenForReading(const char* path)
 {
-    return CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileAtPath(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "platform/atomic_file.h"
+#include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
 // errno for the system's reason, as the callers report it on every platform.
@@ -68,7 +69,7 @@ static HANDLE OpenTemporary(const char* target, char** name)
         unsigned tag = (unsigned)now.LowPart ^ ((unsigned)GetCurrentProcessId() << 12) ^
                        (++counter * 2654435761u);
         snprintf(*name, size, "%.*s.lumivex-%08x.tmp", (int)folderLength, target, tag);
-        HANDLE file = CreateFileA(*name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+        HANDLE file = CreateFileAtPath(*name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                   nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
@@ -91,11 +92,11 @@ static int WriteReplacing(const char* target, const FilePart* parts, int partCou
         ok = 0;
         error = GetLastError();
     }
-    if (ok && !MoveFileExA(name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (ok && !MovePath(name, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ok = 0;
         error = GetLastError();
     }
-    if (!ok) DeleteFileA(name);
+    if (!ok) DeletePath(name);
     free(name);
     if (!ok) errno = ErrnoOf(error);
     return ok;
@@ -104,7 +105,7 @@ static int WriteReplacing(const char* target, const FilePart* parts, int partCou
 // Devices (NUL, COM1) and pipes cannot be replaced; they are written as they are.
 static int WriteInPlace(const char* target, const FilePart* parts, int partCount)
 {
-    HANDLE file = CreateFileA(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = CreateFileAtPath(target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(GetLastError());
@@ -123,7 +124,7 @@ static int WriteInPlace(const char* target, const FilePart* parts, int partCount
 // -1 a folder, a read-only file or something that cannot be told.
 static int TargetKind(const char* target)
 {
-    DWORD attributes = GetFileAttributesA(target);
+    DWORD attributes = PathAttributes(target);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return 0;
@@ -132,7 +133,7 @@ static int TargetKind(const char* target)
         errno = EISDIR;
         return -1;
     }
-    HANDLE probe = CreateFileA(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE probe = CreateFileAtPath(target, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(GetLastError());

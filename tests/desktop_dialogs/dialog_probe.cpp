@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/linux/ui_dialog.h"
+#include "platform/linux/ui_picker_extension.h"
 #include "platform/linux/ui_windows.h"
 #include "platform/resources.h"
 #include "resources/program_resources.h"
@@ -320,7 +321,7 @@ static const char openFilter[] =
     "Bitmap files (*.bmp)\0*.bmp\0"
     "Targa files (*.tga)\0*.tga\0"
     "All files (*.*)\0*.*\0";
-static const char saveFilter[] = "Bitmap files (*.bmp)\0*.bmp\0";
+static const char saveFilter[] = "Bitmap files (*.bmp)\0*.bmp\0PNG files (*.png)\0*.png\0";
 
 struct PickerCase {
     const char* name;
@@ -330,6 +331,7 @@ struct PickerCase {
     int expectedResult;
     const char* chosenName;  // expected file name in the folder, when the pick succeeds
     DWORD expectedError;
+    DWORD filterIndex;  // selected at first (1-based); 0 for the first
 };
 
 static const PickerCase pickerCases[] = {
@@ -341,6 +343,9 @@ static const PickerCase pickerCases[] = {
      FNERR_BUFFERTOOSMALL},
     {"save_default_extension", 1, 0,
      "xdotool type --delay 2 out; xdotool key Return", 1, "out.bmp", 0},
+    // The selected filter's extension goes before the default one.
+    {"save_filter_extension", 1, 0,
+     "xdotool type --delay 2 out3; xdotool key Return", 1, "out3.png", 0, 2},
     {"save_overwrite_yes", 1, 0,
      "xdotool type --delay 2 exists.bmp; xdotool key Return;"
      " q=$(find_window '^Confirm Save As$'); focus $q; xdotool key Return",
@@ -375,6 +380,22 @@ static void RunFilterCase(void)
     }
     int entries = -1;
     CHECK(UiPickerFilter(0, &entries).empty() && entries == 0);
+
+    // The extension a save picker adds to a bare name, as the common dialog adds it.
+    struct { const char* list; int index; const char* defaultExtension; const char* expected; } added[] = {
+        {saveFilter, 1, "bmp", "png"},
+        {saveFilter, 0, "bmp", "bmp"},
+        {"JPEG\0*.jpg;*.jpeg\0", 0, "bmp", "jpg"},  // the first pattern's
+        {openFilter, 3, "bmp", "bmp"},               // "*.*" names no extension
+        {"Odd\0*.b?p\0", 0, "bmp", "bmp"},
+        {saveFilter, 5, "bmp", "bmp"},               // no such entry
+        {saveFilter, 1, 0, ""},                      // no default extension: nothing is added
+    };
+    for (const auto& c : added) {
+        std::string extension = UiAddedExtension(c.list, c.index, c.defaultExtension);
+        CHECK(extension == c.expected);
+        if (extension != c.expected) fprintf(stderr, "got \"%s\"\n", extension.c_str());
+    }
 }
 
 static std::string MakeFolder(void)
@@ -411,7 +432,7 @@ static void RunPicker(const PickerCase& c)
     memset(&ofn, 0, sizeof ofn);
     ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     ofn.lpstrFilter = c.save ? saveFilter : openFilter;
-    ofn.nFilterIndex = 1;
+    ofn.nFilterIndex = c.filterIndex ? c.filterIndex : 1;
     ofn.lpstrFile = file;
     ofn.nMaxFile = c.fileSize < 0 ? (DWORD)folder.size() + 4 : MAX_PATH;
     ofn.lpstrFileTitle = title;
@@ -433,6 +454,7 @@ static void RunPicker(const PickerCase& c)
         CHECK(strcmp(title, c.chosenName) == 0);
         CHECK(ofn.nFileOffset == folder.size() + 1);
         CHECK(CurrentFolder() == folder);  // the current directory follows the pick
+        CHECK(ofn.nFilterIndex == (c.filterIndex ? c.filterIndex : 1));  // the filter still selected
         fprintf(stderr, "picked %s\n", file);
     } else {
         CHECK(strcmp(file, "Untitled") == 0);

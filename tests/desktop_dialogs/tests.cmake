@@ -7,7 +7,7 @@ set(LUMIVEX_DIALOG_TEST_OUTPUT ${CMAKE_BINARY_DIR}/test-output/dialogs)
 set(LUMIVEX_DIALOG_CASES
   text close_box enter escape enter_on_quit typed_width checkbox_keys mouse
   about_modal about_escape about_destroyed
-  filters open open_cancel open_small_buffer save_default_extension save_overwrite_yes
+  filters open open_cancel open_small_buffer save_default_extension save_filter_extension save_overwrite_yes
   save_overwrite_no)
 foreach(dialog_case ${LUMIVEX_DIALOG_CASES})
   add_test(NAME desktop_dialogs.${dialog_case}

@@ -156,6 +156,23 @@ class App:
         self.x("windowraise", self.dialog, check=False)
         self.x("mousemove", "--window", self.dialog, str(cx), str(cy), "click", "1")
 
+    def drop(self, where, paths, helper):
+        """Drops files on the dialog through XDND, as a file manager does: where is a
+        control's name or a point (x, y) in dialog units. The helper's exit status:
+        0 taken, 1 refused."""
+        import urllib.parse
+        if isinstance(where, str):
+            cx, cy = self.control_center(where)
+        else:
+            self.control_center("generate")  # measures the scale
+            cx, cy = int(where[0] * self.scale[0]), int(where[1] * self.scale[1])
+        uris = ["file://" + urllib.parse.quote(os.path.abspath(p)) for p in paths]
+        code = subprocess.run([helper, self.dialog, str(cx), str(cy)] + uris, env=self.env,
+                              timeout=30).returncode
+        if code not in (0, 1):
+            raise GuiError("the drop helper failed (exit %d)" % code)
+        return code
+
     def focus(self, window):
         self.x("windowfocus", "--sync", window, check=False)
 

@@ -500,6 +500,20 @@ def scenario_no_gl_context(ctx, display):
         quit_cleanly(app)
 
 
+def select_next_filter(app, chooser):
+    """Selects the filter after the current one in GTK's chooser: its menu sits at the
+    bottom right, above the buttons, in the chooser's fixed 640 x 460 size."""
+    _, _, w, h = app.geometry(chooser)
+    menu = (w - 178, h - 90, 176, 40)
+    before = app.region(chooser, menu)
+    app.x("mousemove", "--window", chooser, str(w - 92), str(h - 70), "click", "1")
+    # The popped-up list covers the menu's button: keys go to the list from then on.
+    expect(gui.wait_until(lambda: gui.pixel_difference(app.region(chooser, menu), before) > 0),
+           "the filter list opens")
+    app.x("key", "Down")
+    app.x("key", "Return")
+
+
 def scenario_png_and_jpeg(ctx, display):
     """PNG and JPEG faces, and a Save To name ending in .png: a PNG file with lumivex-cli's pixels."""
     faces = []
@@ -515,6 +529,14 @@ def scenario_png_and_jpeg(ctx, display):
         app.pick_file("Change File", "picked.png", location=False)
         save = app.read_field("save")
         expect(save.endswith("/picked.png"), "Save To keeps the .png name: %r" % save)
+        # A name typed without extension under "PNG files (*.png)" gets that filter's.
+        app.click("save_pick")
+        chooser = app.wait_window("^Change File$")
+        wait_focus(app, chooser, "the save chooser")
+        select_next_filter(app, chooser)
+        app.pick_file("Change File", "out3", location=False)
+        save = app.read_field("save")
+        expect(save.endswith("/out3.png"), "the PNG filter's extension is added: %r" % save)
 
         set_faces(app, faces)
         app.set_field("save", out)
@@ -681,14 +703,26 @@ def desktop_checks(ctx, display, name, typed):
 
 
 def scenario_installed(ctx, display):
-    """An installed copy, run by a user who may not write its folder: Save To starts in
-    the user's current folder and the first Generate writes there."""
+    """An installed copy, run by a user who may write its folder and by one who may not:
+    Save To starts in the user's current folder (the home folder when that is the
+    program's own) and the first Generate writes there."""
     build = os.path.dirname(os.path.dirname(ctx.args.program))
     prefix = os.path.join(ctx.tmp, "prefix")
     gui.run(["cmake", "--install", build, "--prefix", prefix], timeout=120)
     program = os.path.join(prefix, "bin", "lumivex")
     user_folder = os.path.join(ctx.tmp, "work")
     os.makedirs(user_folder)
+    # Run by the tester itself, who may write the program's folder (as root may
+    # write /usr/bin): still the user's current folder, and the home folder
+    # when the current one is the program's own.
+    home = os.path.join(ctx.tmp, "home")
+    os.makedirs(home)
+    for cwd, folder in ((user_folder, user_folder), (os.path.dirname(program), home)):
+        with ctx.running(display, program, cwd=cwd, extra_env={"HOME": home}) as app:
+            save = app.read_field("save")
+            expect(save == os.path.join(folder, "Untitled.bmp"),
+                   "run from %s by uid %d, Save To reads %r" % (cwd, os.geteuid(), save))
+            quit_cleanly(app)
     run_as = ()
     if os.geteuid() == 0:
         runner = shutil.which("setpriv")
@@ -730,6 +764,203 @@ def scenario_installed(ctx, display):
         quit_cleanly(app)
 
 
+def scenario_paced_preview(ctx, display):
+    """The preview keeps redrawing while nothing happens, but paced: a frame so small
+    and plain that it costs next to nothing (drawn unpaced, thousands a second) is
+    presented no more than 60 times a second, the loop waiting in between."""
+    out = os.path.join(ctx.tmp, "paced.bmp")
+    counted = os.path.join(ctx.tmp, "frames.txt")
+
+    def frames():
+        with open(counted) as f:
+            return int(f.read().strip() or 0)
+
+    with ctx.running(display, preload=[ctx.args.frames], extra_env={"LUMIVEX_FRAME_PROBE": counted}) as app:
+        set_faces(app, ctx.faces())
+        app.set_field("width", "16")
+        app.set_field("height", "16")
+        app.set_field("tessellation", "20")
+        app.set_field("save", out)
+        app.click("generate")
+        window = output_window(app, out, 16, 16)
+        expect(gui.wait_until(lambda: os.path.exists(counted)), "frames are counted")
+        app.click("width")  # the dialog active, with the keyboard focus: the loop polls
+        start, first = time.monotonic(), frames()
+        time.sleep(3)  # the span over which frames are counted, not a wait for an event
+        shown, span = frames() - first, time.monotonic() - start
+        expect(shown >= 2, "the preview kept redrawing: %d frames in %.1f s" % (shown, span))
+        # Generous: a frame may be made up early after a late one, and the count
+        # is read a little after the span's ends.
+        expect(shown <= 60 * span * 1.25 + 10, "paced: %d frames in %.1f s" % (shown, span))
+        # Still answering at once between frames.
+        reference = os.path.join(ctx.tmp, "cli-unfilled.bmp")
+        ctx.cli_generate(reference, 16, 16, 20, fill=False)
+        app.click("fill")
+        expect(shows(app, window, reference), "Fill corners off shows at once")
+        quit_cleanly(app)
+
+
+def scenario_drop(ctx, display):
+    """Face files dropped on the dialog: one on a face field, one elsewhere (its set, as
+    Autoload loads it), several at once by their tags; refusals; nothing generated."""
+    if not ctx.args.xdnd:
+        print("skipped: the XDND drop helper was not built")
+        return
+    # A folder name a URI must escape, and one that decoded twice would change.
+    folder = os.path.join(ctx.tmp, "50% of a sky %41")
+    os.makedirs(folder)
+
+    def make_set(base, tags=TAGS):
+        paths = []
+        for i, tag in enumerate(TAGS):
+            path = os.path.join(folder, base + tag + "tga")
+            if tag in tags:
+                shutil.copy(ctx.sample(i), path)
+            paths.append(path)
+        return paths
+
+    first = make_set("sky one")
+    second = make_set("sky two")
+    partial = make_set("sky three", [t for t in TAGS if t != "_LT."])
+    outside = (100, 60)  # between the output fields, on no face field
+
+    def fields():
+        return [app.read_field(face) for face in gui.FACES]
+
+    with ctx.running(display) as app:
+        expect(app.drop(outside, [first[4]], ctx.args.xdnd) == 0, "the dialog takes a dropped file")
+        expect(app.field_becomes("bottom", first[5]) == first[5], "a file dropped outside the fields loads its set")
+        expect(fields() == first, "all six faces of the set: %r" % fields())
+
+        expect(app.drop("back", [second[3]], ctx.args.xdnd) == 0, "a face field takes a dropped file")
+        expect(app.field_becomes("back", second[3]) == second[3], "the file dropped on Back is Back")
+        expect(fields() == first[:1] + second[3:4] + first[2:], "the other faces stay: %r" % fields())
+
+        # Several at once, in no order, tags in lower case, onto a face field: by tags.
+        renamed = []
+        for path in second:
+            lower = path[:-7] + path[-7:-4].lower() + path[-4:]
+            os.rename(path, lower)
+            renamed.append(lower)
+        shuffled = [renamed[i] for i in (3, 0, 5, 1, 4, 2)]
+        expect(app.drop("front", shuffled, ctx.args.xdnd) == 0, "six files dropped at once")
+        expect(app.field_becomes("bottom", renamed[5]) == renamed[5], "six files fill the faces of their tags")
+        expect(fields() == renamed, "each face from its tag: %r" % fields())
+
+        # Autoload's messages and rules for a set with a face missing; fields unchanged.
+        ctx.clear_drawn_text()
+        app.drop(outside, [partial[0]], ctx.args.xdnd)
+        expect_message(ctx, app, "Warning", ["File not found:", partial[2]])
+        expect(fields() == renamed, "a set with a face missing changes nothing")
+
+        # Two files for one face, or one without a tag, are refused as a whole.
+        ctx.clear_drawn_text()
+        app.drop(outside, [first[0], first[1], renamed[0]], ctx.args.xdnd)
+        expect_message(ctx, app, "Warning", [renamed[0]])
+        expect(fields() == renamed, "a refused drop changes nothing")
+
+        expect(not app.find_windows(r" - \d+ x \d+$"), "dropping generated nothing")
+        quit_cleanly(app)
+
+
+def ink(app, window, rect, dark=100):
+    """The (x, y) points of rect (pixels of the window) drawn darker than dark."""
+    with open(app.region(window, rect), "rb") as f:
+        data = f.read()
+    header = data.split(b"\n", 3)
+    w, h = (int(v) for v in header[1].split())
+    pixels = header[3]
+    return [(rect[0] + i % w, rect[1] + i // w) for i in range(w * h) if max(pixels[3 * i:3 * i + 3]) < dark]
+
+
+def check_label_layout(app, name):
+    """The label "Back:" on the baseline of the text in its field (neither has a
+    descender), and "Bottom:" clear of its group's frame by two dialog units."""
+    label = ink(app, app.dialog, dialog_rect(app, 6, 121, 32, 18))
+    x, y, w, h = dialog_rect(app, 40, 125, 50, 12)
+    border = max(2, int(3 * app.scale[1]))
+    text = ink(app, app.dialog, (x + 2 * border, y + border, w - 2 * border, h - 2 * border))
+    expect(label and text and max(p[1] for p in label) == max(p[1] for p in text),
+           "at scale %s the label's baseline is its field's: %s, %s" %
+           (name, label and max(p[1] for p in label), text and max(p[1] for p in text)))
+    columns = sorted({p[0] for p in ink(app, app.dialog, dialog_rect(app, 0, 184, 36, 10))})
+    frame = columns[0]
+    letters = [c for c in columns if c > frame + 1]
+    gap = letters[0] - frame - 1 if letters else 0
+    expect(gap >= 2 * 1.5 * app.scale[0], "at scale %s \"Bottom:\" is %d pixels clear of the frame" % (name, gap))
+
+
+def frame_hints(app, window):
+    """The Motif hints' functions and decorations, (flags, functions, decorations)."""
+    out = gui.run(["xprop", "-id", window, "_MOTIF_WM_HINTS"], env=app.env)
+    return tuple(int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)[:3])
+
+
+def expect_no_maximise(app, window, what):
+    flags, functions, decorations = frame_hints(app, window)
+    # Listed bit by bit (no "all" bit): neither resizing, maximising nor their decorations.
+    expect(flags & 3 == 3 and not functions & (1 | 2 | 16) and not decorations & (1 | 4 | 64),
+           "%s offers no maximise: %s" % (what, (flags, functions, decorations)))
+
+
+def scenario_scaled(ctx, display):
+    """The dialog, the About box and a message box at the desktop's scale: twice the
+    size at GDK_SCALE=2, one and a half times at Xft.dpi 144."""
+    sizes = {}
+    if not shutil.which("xrdb"):
+        print("skipped: xrdb is not installed, no Xft.dpi to scale by")
+        return
+    # The last: a desktop that scales GTK's windows and keeps its text (KDE's
+    # GDK_SCALE=2 GDK_DPI_SCALE=0.5 with Xft.dpi 192) wants scale 2.
+    for name, env, xft in (("1", {}, None), ("2", {"GDK_SCALE": "2"}, None), ("xft144", {}, "144"),
+                           ("fltk2", {"FLTK_SCALING_FACTOR": "2"}, None),
+                           ("kde2", {"GDK_SCALE": "2", "GDK_DPI_SCALE": "0.5"}, "192")):
+        if xft:
+            subprocess.run(["xrdb", "-merge"], input="Xft.dpi: %s\n" % xft, text=True, env=display.env(),
+                           check=True, timeout=30)
+        with ctx.running(display, extra_env=env) as app:
+            dialog = app.geometry(app.dialog)[2:]
+            app.save_shot(app.dialog, "dialog-scale-%s.png" % name)
+            check_label_layout(app, name)
+            expect_no_maximise(app, app.dialog, "the dialog")
+            app.click("about")
+            about = app.wait_window("^About$")
+            about_size = app.geometry(about)[2:]
+            app.save_shot(about, "about-scale-%s.png" % name)
+            app.dismiss(about)
+            app.set_field("front", os.path.join(ctx.tmp, "missing_FR.tga"))
+            app.click("generate")
+            box = app.wait_window("^Error$")
+            box_size = app.geometry(box)[2:]
+            expect_no_maximise(app, box, "a message box")
+            app.save_shot(box, "message-scale-%s.png" % name)
+            app.dismiss(box)
+            if name == "2":  # the preview is the picture: one window pixel per output pixel
+                out = os.path.join(ctx.tmp, "scaled.bmp")
+                set_faces(app, ctx.faces())
+                app.set_field("width", "64")
+                app.set_field("height", "48")
+                app.set_field("save", out)
+                app.click("generate")
+                preview = output_window(app, out, 64, 48)
+                expect(client_size(app, preview, (64, 48)), "the preview at scale 2 is 64 x 48 pixels")
+            quit_cleanly(app)
+        if xft:
+            subprocess.run(["xrdb", "-remove"], env=display.env(), check=True, timeout=30)
+        sizes[name] = (dialog, about_size, box_size)
+    one = sizes["1"]
+    for name in ("2", "fltk2", "kde2"):
+        for what, small, large in zip(("dialog", "About box"), one, sizes[name]):
+            expect(large == (2 * small[0], 2 * small[1]), "%s at scale %s: %r, at 1: %r" % (what, name, large, small))
+        # A message box is as wide as its text, measured in the larger font.
+        small, large = one[2], sizes[name][2]
+        expect(large[1] == 2 * small[1] and abs(large[0] - 2 * small[0]) <= 0.05 * small[0],
+               "message box at scale %s: %r, at 1: %r" % (name, large, small))
+    for small, large in zip(one[:2], sizes["xft144"][:2]):
+        expect(all(abs(b - 1.5 * a) <= 1 for a, b in zip(small, large)),
+               "dialogs at Xft.dpi 144: %r, at 96: %r" % (large, small))
+
+
 SCENARIOS = {
     "fresh_start": (scenario_fresh_start, None),
     "generate": (scenario_generate, None),
@@ -743,6 +974,9 @@ SCENARIOS = {
     "desktop_bare": (lambda ctx, display: scenario_desktop(ctx, display, False), None),
     "desktop_openbox": (lambda ctx, display: scenario_desktop(ctx, display, True), None),
     "installed": (scenario_installed, None),
+    "paced_preview": (scenario_paced_preview, None),
+    "drop": (scenario_drop, None),
+    "scaled": (scenario_scaled, None),
 }
 
 
@@ -754,9 +988,11 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--probe", help="the text probe library to preload")
     parser.add_argument("--no-gl", help="the library to preload that refuses GL contexts")
+    parser.add_argument("--frames", help="the library to preload that counts the frames presented")
+    parser.add_argument("--xdnd", help="the helper that drops files through XDND")
     parser.add_argument("--shots", help="folder for the screenshots kept for the documentation")
     args = parser.parse_args()
-    for name in ("program", "cli", "source", "probe", "no_gl", "shots"):
+    for name in ("program", "cli", "source", "probe", "no_gl", "frames", "xdnd", "shots"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     function, screen = SCENARIOS[args.scenario]

@@ -11,7 +11,7 @@ rm -f "$prefix.log"
 want=(bin/lumivex-cli)
 if [ "$desktop" = 1 ]; then
   want+=(bin/lumivex share/applications/lumivex.desktop)
-  for size in 16 32 64; do want+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png"); done
+  for size in 16 22 24 32 48 64 128 256; do want+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png"); done
 fi
 status=0
 for f in "${want[@]}"; do

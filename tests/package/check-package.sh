@@ -21,7 +21,8 @@ field Recommends | grep -q '\blibgtk-3-0\b' || fail "Recommends lacks libgtk-3-0
 files=$(dpkg-deb -c "$deb" | awk '{print $6}') || { echo "FAIL: dpkg-deb -c"; exit 1; }
 for f in usr/bin/lumivex usr/bin/lumivex-cli usr/share/applications/lumivex.desktop \
          usr/share/icons/hicolor/16x16/apps/lumivex.png usr/share/icons/hicolor/32x32/apps/lumivex.png \
-         usr/share/icons/hicolor/64x64/apps/lumivex.png usr/share/man/man1/lumivex.1.gz \
+         usr/share/icons/hicolor/64x64/apps/lumivex.png usr/share/icons/hicolor/256x256/apps/lumivex.png \
+         usr/share/man/man1/lumivex.1.gz \
          usr/share/man/man1/lumivex-cli.1.gz usr/share/doc/lumivex/copyright \
          usr/share/doc/lumivex/changelog.gz; do
   printf '%s\n' "$files" | grep -qx "\./$f" || fail "$f is not in the package"

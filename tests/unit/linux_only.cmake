@@ -7,6 +7,7 @@ endmacro()
 
 linux_only(bmp_decode_test.cpp
   "the Linux back-end's own BMP decoder; on Windows the system's LoadImageA decodes (bmp_loader_test.cpp)")
+linux_only(desktop_scale_rule_test.cpp "the Linux back-end's scaling; Windows scales dialogs itself")
 linux_only(gdi_bitmap_test.cpp "the Linux back-end's GDI objects; on Windows GDI is the system's")
 linux_only(kernel_files_test.cpp "the Linux back-end's kernel calls; on Windows they are the system's")
 linux_only(bmp_writer_posix_test.cpp

@@ -49,11 +49,11 @@ TEST(Resources, ImagesAreTheFilesBytesFoundByIdAndWidth)
     RegisterProgramResources();
     struct Case { int id, width; const char* file; int expectedWidth; };
     const Case cases[] = {
-        {IDB_ABOUT_LOGO, 0, "logo_104.bmp", 64},
+        {IDB_ABOUT_LOGO, 0, "logo_104_256.bmp", 256},  // largest size when none asked
         {IDB_ABOUT_LOGO, 64, "logo_104.bmp", 64},
         {IDI_OUTPUT_ICON, 32, "icon_103_32.bmp", 32},
         {IDI_OUTPUT_ICON, 16, "icon_103_16.bmp", 16},
-        {IDI_OUTPUT_ICON, 0, "icon_103_32.bmp", 32},  // largest size when none asked
+        {IDI_OUTPUT_ICON, 0, "icon_103_256.bmp", 256},
     };
     for (const Case& c : cases) {
         const ResourceImage* image = FindResourceImage(c.id, c.width);
@@ -63,7 +63,7 @@ TEST(Resources, ImagesAreTheFilesBytesFoundByIdAndWidth)
         ASSERT_EQ(image->size, file.size()) << c.file;
         EXPECT_TRUE(std::equal(file.begin(), file.end(), image->bytes)) << c.file;
     }
-    EXPECT_EQ(FindResourceImage(IDI_OUTPUT_ICON, 48), nullptr);
+    EXPECT_EQ(FindResourceImage(IDI_OUTPUT_ICON, 40), nullptr);
     EXPECT_EQ(FindResourceImage(999, 0), nullptr);
     EXPECT_GE(ResourceImageCount(), 3);
 }

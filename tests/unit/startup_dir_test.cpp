@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/app_settings.h"
+#include "app/installed_copy_folder.h"
 #include "app/startup_dir.h"
 #include "app/text_fields.h"
+#include "platform/install_places.h"
 #include "platform/path_separator.h"
 #include "tests/unit/scratch_folder.h"
 
@@ -81,6 +83,39 @@ TEST(StartupDir, InitUsesThisProgramsFolder)
     EXPECT_EQ(expected, std::string(startupDir));
 }
 
+// Which folders are the system's and which programs were installed, in the
+// system's own names.
+TEST(StartupDir, SystemFoldersAndInstalledPrograms)
+{
+    struct { const char* folder; int system; } folders[] = {
+#if defined(_WIN32)
+        {"C:\\Windows", 1}, {"c:/windows/system32/", 1}, {"C:\\Program Files\\Lumivex", 1},
+        {"C:\\ProgramData\\x", 1}, {"C:\\WindowsApps2", 0}, {"C:\\Users\\me\\Pictures", 0},
+        {"C:\\", 0}, {"", 0},
+#else
+        {"/", 1}, {"/usr", 1}, {"/usr/", 1}, {"/usr/local/bin", 1}, {"/etc/x", 1}, {"/opt", 1},
+        {"/sbin", 1}, {"/usrx", 0}, {"/optional/x", 0}, {"/tmp", 0}, {"/home/me", 0}, {"usr", 0}, {"", 0},
+#endif
+    };
+#if defined(_WIN32)
+    // Wine and Windows name the same folders; the test takes them from the environment it runs in.
+    SetEnvironmentVariableA("SystemRoot", "C:\\Windows");
+    SetEnvironmentVariableA("ProgramFiles", "C:\\Program Files");
+    SetEnvironmentVariableA("ProgramData", "C:\\ProgramData");
+#endif
+    for (auto& c : folders) EXPECT_EQ(c.system, InSystemFolder(c.folder)) << c.folder;
+#if defined(_WIN32)
+    SetEnvironmentVariableA("LOCALAPPDATA", "C:\\Users\\me\\AppData\\Local");
+    EXPECT_EQ(1, InstalledProgram("C:\\Program Files\\Lumivex\\lumivex.exe"));
+    EXPECT_EQ(1, InstalledProgram("C:\\Users\\me\\AppData\\Local\\Programs\\Lumivex\\lumivex.exe"));
+    EXPECT_EQ(0, InstalledProgram("C:\\Users\\me\\Downloads\\lumivex\\lumivex.exe")) << "an unpacked copy";
+#else
+    EXPECT_EQ(1, InstalledProgram("/usr/bin/lumivex"));
+    EXPECT_EQ(1, InstalledProgram("/opt/lumivex/lumivex"));
+    EXPECT_EQ(0, InstalledProgram("/home/me/src/lumivex/build/bin/lumivex")) << "a build folder";
+#endif
+}
+
 // POSIX folders and $HOME: Linux only (on Windows the home folder is the
 // profile's, %USERPROFILE%).
 #if !defined(_WIN32)
@@ -129,6 +164,56 @@ TEST(StartupDir, UnwritableProgramFolderGivesWay)
     ASSERT_EQ(0, chdir(saved));
     ASSERT_EQ(0, rmdir(home.c_str()));
     ASSERT_EQ(0, rmdir(base));
+}
+
+// An installed copy starts in the current folder when it is the user's own,
+// else in the home folder, whoever runs it (root may write /usr/bin); a copy
+// in its build folder is left to the rule above. Prefixes in a scratch
+// folder stand for /usr: a copy there is installed by its desktop entry.
+TEST(StartupDir, InstalledCopyStartsInTheUsersFolder)
+{
+    char saved[PATH_MAX];
+    ASSERT_NE(nullptr, getcwd(saved, sizeof saved));
+    const char* savedHome = getenv("HOME");
+    std::string oldHome = savedHome ? savedHome : "";
+    scratch::Folder base("lumivex-installed");
+    ASSERT_FALSE(base.path.empty());
+    std::string prefix = base.path + "/prefix", bin = prefix + "/bin", work = base.path + "/work",
+                home = base.path + "/home", local = home + "/.local/bin", build = base.path + "/build/bin";
+    for (const std::string& folder : {prefix, bin, prefix + "/share", prefix + "/share/applications", work, home,
+                                      home + "/.local", local, base.path + "/build", build})
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700)) << folder;
+    FILE* entry = fopen((prefix + "/share/applications/lumivex.desktop").c_str(), "w");
+    ASSERT_NE(nullptr, entry);
+    fclose(entry);
+    struct {
+        std::string program;
+        std::string current;
+        std::string homeDir;
+        int installed;
+        std::string expected;
+        const char* why;
+    } cases[] = {
+        {bin + "/lumivex", work, home, 1, work + "/", "the user's current folder"},
+        {bin + "/lumivex", "/usr", home, 1, home + "/", "a system folder gives way to home"},
+        {bin + "/lumivex", "/", home, 1, home + "/", "so does the root"},
+        {bin + "/lumivex", bin, home, 1, home + "/", "the program's own folder, writable or not"},
+        {local + "/lumivex", local, home, 1, home + "/", "a copy in ~/.local/bin is installed"},
+        {"/usr/bin/lumivex", work, home, 1, work + "/", "installed by the system"},
+        {bin + "/lumivex", "/usr", base.path + "/no-home", 0, "unchanged", "no folder will do"},
+        {build + "/lumivex", work, home, 0, "unchanged", "a build folder keeps its own rule"},
+        {bin + "/other", work, home, 0, "unchanged", "no desktop entry of that name: not installed"},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(0, chdir(c.current.c_str()));
+        setenv("HOME", c.homeDir.c_str(), 1);
+        char folder[FIELD_SIZE] = "unchanged";
+        EXPECT_EQ(c.installed, InstalledCopyStartupDir(c.program.c_str(), folder)) << c.why;
+        EXPECT_EQ(c.expected, std::string(folder)) << c.why;
+    }
+    if (savedHome) setenv("HOME", oldHome.c_str(), 1);
+    else unsetenv("HOME");
+    ASSERT_EQ(0, chdir(saved));
 }
 #endif
 

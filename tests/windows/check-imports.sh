@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Windows programs import only DLLs that every Windows has: nothing of
 # the compiler's (libstdc++, libgcc, winpthread) and nothing to ship beside.
+# ole32 and windowscodecs are COM and the system's image codecs (WIC), which
+# every Windows since Vista has.
 #   check-imports.sh PROGRAM.exe...
 set -u
-system='^(kernel32|user32|gdi32|opengl32|glu32|comdlg32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32)\.dll$'
+system='^(kernel32|user32|gdi32|opengl32|glu32|comdlg32|comctl32|advapi32|shell32|msvcrt|ws2_32|ole32|windowscodecs)\.dll$'
 status=0
 for program in "$@"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
