@@ -6,7 +6,8 @@
 
 static const ImageFormat kCodecFormats[] = {
     {{"png", nullptr}, "PNG files", "PNG", "libspng",
-     "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
+     "every colour type and depth (16-bit reduced to 8, kept in linear light), palettes, interlaced",
+     LoadWithLoader<PngLoader>, LoadPngFloat},
     {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
      "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
 };

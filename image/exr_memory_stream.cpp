@@ -40,15 +40,6 @@ bool ExrMemoryInput::read(char c[], int n)
     return position_ < size_;
 }
 
-char* ExrMemoryInput::readMemoryMapped(int n)
-{
-    if (n < 0 || (size_t)n > size_ - position_) throw Iex::InputExc("Unexpected end of file.");
-    // OpenEXR takes the bytes as its own char*, but only reads them.
-    char* bytes = reinterpret_cast<char*>(const_cast<unsigned char*>(data_ + position_));
-    position_ += (size_t)n;
-    return bytes;
-}
-
 void ExrMemoryInput::seekg(uint64_t position)
 {
     if (position > size_) throw Iex::InputExc("Seek past the end of the file.");

@@ -19,9 +19,12 @@ void SetUpExrLibrary();
 class ExrMemoryInput : public Imf::IStream {
 public:
     ExrMemoryInput(const unsigned char* data, size_t size);
-    bool isMemoryMapped() const override { return true; }
+    // Not offered as memory-mapped, though it is: OpenEXR 3.1 then takes a
+    // chunk's bytes in place and, for an uncompressed chunk shorter than its
+    // lines, reads on past them (past the file's bytes, found by fuzzing);
+    // read into its own buffers, it stays within them.
+    bool isMemoryMapped() const override { return false; }
     bool read(char c[], int n) override;
-    char* readMemoryMapped(int n) override;
     uint64_t tellg() override { return position_; }
     void seekg(uint64_t position) override;
     void clear() override {}

@@ -6,6 +6,7 @@
 #include <ImfInputFile.h>
 #include <ImfThreading.h>
 #include <ImfTileDescription.h>
+#include <openexr.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -19,38 +20,44 @@ namespace {
 
 const int64_t kThreadedPixels = 256 * 256;
 
-const uint32_t kMultiPartFlag = 0x1000;
-const size_t kLongestName = 255;
+// The library's C++ header reader takes an attribute's size from the file
+// and allocates it before it reads the value, and reads the typed ones by
+// their structure, not their size: a few crafted bytes make it take
+// gigabytes. Its C core reads every attribute within its size, checks the
+// sizes against the file's, and reads no pixels on opening: the header goes
+// to the C++ reader only once the core has taken it.
+struct CoreInput {
+    const unsigned char* data;
+    size_t size;
+};
 
-// The library takes an attribute's size from the file and allocates it
-// before it reads the value: a few bytes could make it take gigabytes. Every
-// attribute of every header must lie within the file.
-int AttributesInFile(const unsigned char* data, size_t size, uint32_t version)
+int64_t CoreRead(exr_const_context_t, void* user, void* buffer, uint64_t wanted, uint64_t offset,
+                 exr_stream_error_func_ptr_t)
 {
-    size_t at = 8;
-    for (;;) {
-        for (;;) {
-            if (at >= size) return 0;
-            if (data[at] == 0) {  // the end of this header
-                ++at;
-                break;
-            }
-            for (int text = 0; text < 2; ++text) {  // the name, then the type
-                const void* end = memchr(data + at, 0, size - at < kLongestName + 1 ? size - at : kLongestName + 1);
-                if (!end) return 0;
-                at = (size_t)(static_cast<const unsigned char*>(end) - data) + 1;
-            }
-            if (size - at < 4) return 0;
-            uint32_t length = data[at] | data[at + 1] << 8 | data[at + 2] << 16 | (uint32_t)data[at + 3] << 24;
-            at += 4;
-            if (length > size - at) return 0;
-            at += length;
-        }
-        // Parts' headers follow one another; an empty one ends the list.
-        if (!(version & kMultiPartFlag)) return 1;
-        if (at >= size) return 0;
-        if (data[at] == 0) return 1;
-    }
+    const CoreInput& input = *static_cast<const CoreInput*>(user);
+    if (offset >= input.size) return 0;
+    uint64_t n = wanted < input.size - offset ? wanted : input.size - offset;
+    memcpy(buffer, input.data + offset, (size_t)n);
+    return (int64_t)n;
+}
+
+int64_t CoreSize(exr_const_context_t, void* user) { return (int64_t)static_cast<const CoreInput*>(user)->size; }
+
+void CoreQuiet(exr_const_context_t, exr_result_t, const char*) {}
+
+int CoreTakesHeader(const unsigned char* data, size_t size)
+{
+    CoreInput input = {data, size};
+    exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+    init.user_data = &input;
+    init.read_fn = CoreRead;
+    init.size_fn = CoreSize;
+    init.error_handler_fn = CoreQuiet;
+    init.flags = EXR_CONTEXT_FLAG_STRICT_HEADER | EXR_CONTEXT_FLAG_SILENT_HEADER_PARSE;
+    exr_context_t context = nullptr;
+    exr_result_t result = exr_start_read(&context, "memory", &init);
+    if (context) exr_finish(&context);
+    return result == EXR_ERR_SUCCESS;
 }
 
 // The first header alone, before the library sets up to read the file (it
@@ -61,7 +68,7 @@ int HeaderAllowed(const unsigned char* data, size_t size, ExrMemoryInput& stream
     const unsigned char magic[4] = {0x76, 0x2f, 0x31, 0x01};
     if (size < 8 || memcmp(data, magic, 4) != 0) return Fail(failure, FailureDamaged);
     uint32_t version = data[4] | data[5] << 8 | data[6] << 16 | (uint32_t)data[7] << 24;
-    if (!AttributesInFile(data, size, version)) return Fail(failure, FailureDamaged);
+    if (!CoreTakesHeader(data, size)) return Fail(failure, FailureDamaged);
     stream.seekg(8);
     Imf::Header header;
     int versionField = (int)version;
@@ -70,6 +77,21 @@ int HeaderAllowed(const unsigned char* data, size_t size, ExrMemoryInput& stream
     int64_t width = (int64_t)window.max.x - window.min.x + 1, height = (int64_t)window.max.y - window.min.y + 1;
     if (width < 1 || height < 1) return FailWithSize(failure, FailureNoPixels, (int32_t)width, (int32_t)height);
     if (!ImageSizeAllowed(width, height, failure)) return 0;
+    // An uncompressed file holds every sample as it is: one too short to hold
+    // them is cut short (the library would fill what is missing from its
+    // buffers, with whatever they held before).
+    if (header.compression() == Imf::NO_COMPRESSION) {
+        uint64_t bytes = 0;
+        for (Imf::ChannelList::ConstIterator channel = header.channels().begin(); channel != header.channels().end();
+             ++channel) {
+            const Imf::Channel& c = channel.channel();
+            if (c.xSampling < 1 || c.ySampling < 1) return Fail(failure, FailureDamaged);
+            uint64_t samples = (uint64_t)((width + c.xSampling - 1) / c.xSampling) *
+                               (uint64_t)((height + c.ySampling - 1) / c.ySampling);
+            bytes += samples * (c.type == Imf::HALF ? 2 : 4);
+        }
+        if (bytes > size) return Fail(failure, FailureDamaged);
+    }
     // The library allocates the table of chunk offsets, 8 bytes a tile, from
     // the tile size: tiny tiles on a large picture make a table larger than
     // the file, which cannot then hold it.

@@ -13,4 +13,4 @@
 // Decodes size bytes into an empty image. On failure the image stays empty
 // and the cause is recorded: damaged, unsupported (no colour channels, deep
 // data), too large, over the memory budget, out of memory.
-int DecodeExr(const unsigned char* data, size_t size, FloatImage* image, Failure* failure);
+[[nodiscard]] int DecodeExr(const unsigned char* data, size_t size, FloatImage* image, Failure* failure);

@@ -39,10 +39,12 @@ void WriteFloats(Imf::OutputFile& file, const FloatImage& image)
 }
 
 // The library writes halves only from halves: the floats are rounded to
-// the nearest half a band of rows at a time, so the copy stays small.
+// the nearest half a band of rows at a time, so the copy stays small. The
+// library encodes the chunks of one call in parallel (PIZ: 32 rows a
+// chunk), so a band holds enough of them for every thread.
 void WriteHalves(Imf::OutputFile& file, const FloatImage& image)
 {
-    const int64_t width = image.width, bandRows = 64;
+    const int64_t width = image.width, bandRows = 1024;
     std::vector<Imath::half> band((size_t)(width * bandRows * 3));
     const size_t pixelBytes = 3 * sizeof(Imath::half), rowBytes = pixelBytes * (size_t)width;
     for (int64_t y0 = 0; y0 < image.height; y0 += bandRows) {

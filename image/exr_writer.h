@@ -15,7 +15,7 @@ enum ExrPrecision {
 };
 
 // The whole file in *data (malloc'd, the caller frees it) and its size.
-int EncodeExr(const FloatImage& image, ExrPrecision precision, unsigned char** data, size_t* size,
+[[nodiscard]] int EncodeExr(const FloatImage& image, ExrPrecision precision, unsigned char** data, size_t* size,
               Failure* failure);
 // Encodes and writes image at path; 0 with the cause, the old file untouched.
-int WriteExrFile(const char* path, const FloatImage& image, ExrPrecision precision, Failure* failure);
+[[nodiscard]] int WriteExrFile(const char* path, const FloatImage& image, ExrPrecision precision, Failure* failure);

@@ -30,9 +30,7 @@ int ReserveFloatBytes(uint64_t bytes, int32_t width, int32_t height, Failure* fa
     uint64_t before = held.load();
     do {
         if (bytes > limit || before > limit - bytes) {
-            FailWithSize(failure, FailureTooLarge, width, height);
-            if (failure && !failure->what) failure->what = "memory budget";
-            return 0;
+            return FailWithSize(failure, FailureOverMemoryBudget, width, height);
         }
     } while (!held.compare_exchange_weak(before, before + bytes));
     return 1;

@@ -10,9 +10,8 @@
 #include "platform/failure.h"
 
 // Takes bytes from the budget: 1 when they fit beside what is held already;
-// 0 with FailureTooLarge recorded otherwise (the picture's size in the
-// failure, what says "memory budget").
-int ReserveFloatBytes(uint64_t bytes, int32_t width, int32_t height, Failure* failure);
+// 0 with FailureOverMemoryBudget and the picture's size otherwise.
+[[nodiscard]] int ReserveFloatBytes(uint64_t bytes, int32_t width, int32_t height, Failure* failure);
 // Gives back what a released picture held.
 void ReturnFloatBytes(uint64_t bytes);
 

@@ -23,12 +23,12 @@ inline uint64_t FloatImageBytes(int64_t width, int64_t height) { return (uint64_
 // Checks the size against the image limit and the memory budget, then
 // allocates (uninitialised) pixels for a width x height picture into an
 // empty image. 0 with the cause otherwise, the image left empty.
-int AllocateFloatImage(FloatImage* image, int64_t width, int64_t height, Failure* failure);
+[[nodiscard]] int AllocateFloatImage(FloatImage* image, int64_t width, int64_t height, Failure* failure);
 // The size checks alone, and the budget taken for pixels that another
 // allocator will make (a library that allocates its own result); the bytes
 // are given back by ReleaseFloatImage once the image holds them, or by
 // ReturnFloatBytes if the allocation does not happen.
-int ReserveFloatImage(int64_t width, int64_t height, Failure* failure);
+[[nodiscard]] int ReserveFloatImage(int64_t width, int64_t height, Failure* failure);
 // Gives image pixels of a reserved width x height picture, allocated with malloc.
 void AdoptFloatPixels(FloatImage* image, float* pixels, int32_t width, int32_t height);
 void ReleaseFloatImage(FloatImage* image);
@@ -40,4 +40,4 @@ void FlipFloatRows(FloatImage* image);
 
 // An 8-bit picture (sRGB-encoded by convention) as linear light; record
 // keeps its pixels.
-int FloatFromRecord(const ImageRecord& record, FloatImage* image, Failure* failure);
+[[nodiscard]] int FloatFromRecord(const ImageRecord& record, FloatImage* image, Failure* failure);

@@ -213,7 +213,10 @@ int DecodeRadiance(const unsigned char* data, size_t size, FloatImage* image, Fa
     Header header = {};
     if (!data || !ReadHeader(data, size, &header, failure)) return 0;
     const Layout& layout = header.layout;
-    if (!ReserveFloatImage(layout.length, layout.scanlines, failure)) return 0;
+    // The picture's own size, for the cause of a refusal; the bytes are the same.
+    if (!ReserveFloatImage(layout.transposed ? layout.scanlines : layout.length,
+                           layout.transposed ? layout.length : layout.scanlines, failure))
+        return 0;
     if (!ScanlinesWhole(data + header.dataStart, size - header.dataStart, layout, failure)) {
         ReturnFloatBytes(FloatImageBytes(layout.length, layout.scanlines));
         return 0;

@@ -12,4 +12,4 @@
 #include "image/float_image.h"
 #include "platform/failure.h"
 
-int DecodeRadiance(const unsigned char* data, size_t size, FloatImage* image, Failure* failure);
+[[nodiscard]] int DecodeRadiance(const unsigned char* data, size_t size, FloatImage* image, Failure* failure);

@@ -11,8 +11,8 @@
 #include "platform/failure.h"
 
 // The whole file in *data (malloc'd, the caller frees it) and its size.
-int EncodeRadiance(const FloatImage& image, unsigned char** data, size_t* size, Failure* failure);
-int WriteRadianceFile(const char* path, const FloatImage& image, Failure* failure);
+[[nodiscard]] int EncodeRadiance(const FloatImage& image, unsigned char** data, size_t* size, Failure* failure);
+[[nodiscard]] int WriteRadianceFile(const char* path, const FloatImage& image, Failure* failure);
 
 // One pixel as RGBE, as Radiance's own float2rgbe makes it: negative and
 // NaN values as 0, values past the format's range as its largest.

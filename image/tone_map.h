@@ -11,3 +11,7 @@
 // bytes apart (at least 3 x width; the bytes after the last pixel 0): the
 // layout of a 24-bit DIB, which the BMP and PNG writers take.
 void ToneMapToBottomUpBgr(const FloatImage& image, double exposure, unsigned char* bits, size_t rowSize);
+
+// One value's level, exactly LinearToSrgbByte's (image/srgb.h), from a
+// table rather than a power.
+[[nodiscard]] unsigned char ToneMappedLevel(float linear);
