@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "image/exr_reader.h"
 #include "image/float_image.h"
 #include "image/float_load.h"
 
@@ -68,11 +69,20 @@ inline double WorstRelativeError(const Picture& a, const Picture& b, bool perCha
     return worst;
 }
 
+// A build without OpenEXR refuses every .exr as unsupported and says why.
+inline bool HaveOpenExr()
+{
+    FloatImage image = {};
+    Failure failure = {};
+    (void)DecodeExr(nullptr, 0, &image, &failure);
+    return !(failure.code == FailureUnsupported && failure.what);
+}
+
 inline Picture Load(const std::string& path, Failure* failure = nullptr)
 {
     FloatImage image = {};
     Failure local = {};
-    LoadFloatImageFile(path.c_str(), &image, failure ? failure : &local);
+    (void)LoadFloatImageFile(path.c_str(), &image, failure ? failure : &local);
     Picture picture = FromImage(image);
     ReleaseFloatImage(&image);
     return picture;

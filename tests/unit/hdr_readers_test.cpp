@@ -3,8 +3,10 @@
 // writers of the formats' plain forms): every orientation, compression and
 // channel set decodes to the source picture within the format's precision;
 // damaged, unsupported and oversized files fail with their cause, before any
-// picture-sized allocation; every cut of every fixture fails cleanly.
+// picture-sized allocation. (Every cut of every fixture is the truncation
+// sweep's, through the format table.)
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -71,6 +73,7 @@ TEST(HdrReaders, FixturesDecodeToTheirSource)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        if (strstr(c.file, ".exr") && !float_picture::HaveOpenExr()) continue;
         Picture source = float_picture::ReadPfm(DataPath(c.source));
         ASSERT_FALSE(source.rgb.empty());
         if (c.greenAsGrey)
@@ -99,7 +102,10 @@ Bytes CodedScanline(int width, uint8_t v)
 {
     Bytes line = {2, 2, (uint8_t)(width >> 8), (uint8_t)width};
     for (int channel = 0; channel < 4; ++channel)
-        for (int left = width; left > 0; left -= 127) line.insert(line.end(), {(uint8_t)(128 + std::min(left, 127)), v});
+        for (int left = width; left > 0; left -= 127) {
+            line.push_back((uint8_t)(128 + std::min(left, 127)));
+            line.push_back(v);
+        }
     return line;
 }
 
@@ -169,6 +175,7 @@ void SetDataWindow(Bytes* exr, int32_t maxX, int32_t maxY)
 
 TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
 {
+    if (!float_picture::HaveOpenExr()) GTEST_SKIP() << "this build has no OpenEXR";
     Bytes rgb = ReadFixture(DataPath("exr/rgb-half.exr"));
     ASSERT_FALSE(rgb.empty());
     Bytes noColour = rgb;
@@ -193,6 +200,10 @@ TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
     const uint32_t one[2] = {1, 1};
     memcpy(&tinyTiles[tiles + 15 + 4], one, 8);
     SetDataWindow(&tinyTiles, 15999, 15999);
+    // Uncompressed lines wider than the chunks that hold them: OpenEXR read
+    // past the file's bytes when it was handed them in place.
+    Bytes longLines = ReadFixture(DataPath("exr/y-half.exr"));
+    SetDataWindow(&longLines, 4096, 12);
     Bytes huge = rgb, wide = rgb;
     SetDataWindow(&huge, 40000, 40000);  // within OpenEXR's side limit, past the pixel limit
     SetDataWindow(&wide, 100000, 12);    // past the side limit
@@ -208,6 +219,7 @@ TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
         {"too wide", wide, FailureTooLarge},
         {"an attribute past the end", longAttribute, FailureDamaged},
         {"more tiles than the file holds", tinyTiles, FailureDamaged},
+        {"lines longer than their chunks", longLines, FailureDamaged},
         {"cut in the pixels", loader_test::Truncated(rgb, rgb.size() - 100), FailureDamaged},
     };
     for (const BadCase& c : bad) {
@@ -221,6 +233,45 @@ TEST(HdrReaders, ExrFilesThatCannotBeReadSayWhy)
     EXPECT_EQ(FloatBytesHeld(), 0u);
 }
 
+#if !defined(_WIN32)
+// A 16-bit PNG keeps all 16 bits in linear light: samples that no 8-bit
+// value gives (1000, 30000, 65000 of 65535), written by ImageMagick from a
+// 16-bit PPM, come back as their sRGB decoding, not as their 8-bit rounding.
+TEST(HdrReaders, SixteenBitPngKeepsItsBits)
+{
+    if (system("test -x /usr/bin/convert") != 0) GTEST_SKIP() << "needs ImageMagick (Debian imagemagick)";
+    loader_test::TempFile ppm("wide.ppm"), png("wide.png");
+    const uint16_t samples[6] = {1000, 30000, 65000, 7, 40000, 65535};
+    Bytes bytes = FromText("P6\n2 1\n65535\n");
+    for (uint16_t v : samples) bytes.insert(bytes.end(), {(uint8_t)(v >> 8), (uint8_t)v});
+    ppm.Write(bytes);
+    ASSERT_EQ(system(("/usr/bin/convert " + ppm.path + " -depth 16 -define png:bit-depth=16 " + png.path).c_str()), 0);
+    FloatImage image = {};
+    Failure failure = {};
+    ASSERT_EQ(LoadFloatImageFile(png.path.c_str(), &image, &failure), 1) << FailureText(failure).text;
+    ASSERT_EQ(image.width, 2);
+    for (int i = 0; i < 6; ++i) {
+        double encoded = samples[i] / 65535.0;
+        double linear = encoded <= 0.04045 ? encoded / 12.92 : pow((encoded + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(image.pixels[i], linear, 1e-6 + linear * 1e-5) << samples[i];
+    }
+    ReleaseFloatImage(&image);
+    EXPECT_EQ(FloatBytesHeld(), 0u);
+}
+#endif
+
+// A build without OpenEXR (Windows) still knows .exr and says why it cannot
+// read one.
+TEST(HdrReaders, ExrWithoutTheLibraryIsRefusedWithTheCause)
+{
+    if (float_picture::HaveOpenExr()) GTEST_SKIP() << "this build has OpenEXR";
+    Failure failure = {};
+    FloatImage image = {};
+    EXPECT_EQ(LoadFloatImageFile(DataPath("exr/rgb-half.exr").c_str(), &image, &failure), 0);
+    EXPECT_EQ(failure.code, FailureUnsupported);
+    EXPECT_STREQ(FailureText(failure).text, "unsupported format (this build has no OpenEXR)");
+}
+
 // Float pictures count their bytes against the budget before they are
 // allocated: one that does not fit beside those held is refused with the
 // cause, and releasing a picture gives its bytes back.
@@ -230,14 +281,18 @@ TEST(HdrReaders, TheMemoryBudgetRefusesWhatWouldNotFit)
     SetFloatBudgetBytes(onePicture + onePicture / 2);
     FloatImage first = {}, second = {};
     Failure failure = {};
-    ASSERT_EQ(LoadFloatImageFile(DataPath("exr/rgb-half.exr").c_str(), &first, &failure), 1);
+    ASSERT_EQ(LoadFloatImageFile(DataPath("hdr/rle.hdr").c_str(), &first, &failure), 1);
     EXPECT_EQ(FloatBytesHeld(), onePicture);
     for (const char* file : {"exr/rgb-float.exr", "hdr/rle.hdr", "hdr/flat-columns.hdr"}) {
+        if (strstr(file, ".exr") && !float_picture::HaveOpenExr()) continue;
         SCOPED_TRACE(file);
         failure = {};
         EXPECT_EQ(LoadFloatImageFile(DataPath(file).c_str(), &second, &failure), 0);
-        EXPECT_EQ(failure.code, FailureTooLarge);
-        EXPECT_STREQ(failure.what, "memory budget");
+        EXPECT_EQ(failure.code, FailureOverMemoryBudget);
+        EXPECT_EQ(failure.width, 17);
+        EXPECT_EQ(failure.height, 13);
+        EXPECT_NE(std::string(FailureText(failure).text).find("17 x 13 float picture"), std::string::npos)
+            << FailureText(failure).text;
         EXPECT_EQ(FloatBytesHeld(), onePicture);
     }
     ReleaseFloatImage(&first);
@@ -272,40 +327,6 @@ TEST(HdrReaders, OnlyRegularFilesAreRead)
     EXPECT_EQ(LoadFloatImageFile((folder + PATH_SEPARATOR_TEXT + "missing.hdr").c_str(), &image, &failure), 0);
     EXPECT_EQ(failure.code, FailureNotFound);
     std::filesystem::remove_all(folder);
-}
-
-// Every prefix of every fixture decodes or fails without leaving a picture
-// or budget behind.
-TEST(HdrReaders, EveryCutOfEveryFixtureFailsCleanly)
-{
-    int fixtures = 0;
-    for (const char* folder : {"hdr", "exr"})
-        for (const auto& entry : std::filesystem::directory_iterator(DataPath(folder))) {
-            std::string name = entry.path().filename().string();
-            bool exr = name.size() > 4 && name.substr(name.size() - 4) == ".exr";
-            bool hdr = name.size() > 4 && name.substr(name.size() - 4) == ".hdr";
-            if (!exr && !hdr) continue;
-            SCOPED_TRACE(name);
-            ++fixtures;
-            Bytes whole = ReadFixture(entry.path().string());
-            for (size_t n = 0; n < whole.size(); ++n) {
-                FloatImage image = {};
-                Failure failure = {};
-                int ok = exr ? DecodeExr(whole.data(), n, &image, &failure)
-                             : DecodeRadiance(whole.data(), n, &image, &failure);
-                if (ok) {
-                    // Only the OpenEXR files whose last bytes are not pixels
-                    // may decode short of their end; nothing else may.
-                    EXPECT_TRUE(exr) << "decoded at " << n << " of " << whole.size();
-                } else {
-                    EXPECT_EQ(image.pixels, nullptr);
-                    EXPECT_NE(failure.code, FailureNone) << n;
-                }
-                ReleaseFloatImage(&image);
-                ASSERT_EQ(FloatBytesHeld(), 0u) << n;
-            }
-        }
-    EXPECT_GT(fixtures, 20);
 }
 
 }  // namespace

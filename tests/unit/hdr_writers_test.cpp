@@ -97,6 +97,7 @@ TEST(HdrWriters, PicturesComeBackWithinTheFormatsPrecision)
     }
     for (const Format& format : formats)
         for (const Picture& picture : pictures) {
+            if (format.decode == DecodeExr && !float_picture::HaveOpenExr()) continue;
             SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(picture.rgb[0]));
             Owned image(picture);
             Picture back = RoundTrip(image.image, format.encode, format.decode);

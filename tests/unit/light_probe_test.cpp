@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/cpu_render.h"
 #include "render/cube_environment.h"
+#include "render/float_environment.h"
+#include "render/float_faces.h"
 #include "render/sphere_projection.h"
 #include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
@@ -104,49 +107,76 @@ TEST(LightProbe, PointAndDirectionAreEachOthersInverse)
     EXPECT_EQ(x * x + y * y, 1);
 }
 
-// Faces whose colour encodes their view direction, looked up through the
-// cube environment at each pixel of a map: the direction shown is the
-// formula's (median within 1 degree, 99th percentile within 3), and the
-// pixel right of the centre shows the Left face.
-TEST(LightProbe, DirectionCodedFacesShowTheConventionsDirections)
+// The maps the CPU renderer draws, 8-bit and in linear light: at every pixel
+// inside the disc the direction of the convention's formula (median within
+// 1 degree, 99th percentile within 3), and Left right of the centre.
+TEST(LightProbe, TheRenderersDrawTheConvention)
 {
+    const int faceSize = 128, size = 255;
     reference::Face prepared[6];
     ImageRecord records[6] = {};
+    FloatImage floats[6] = {};
     for (int i = 0; i < 6; ++i) {
-        prepared[i] = reference::Prepared(sphere_map_faces::DirectionFace(i, 128), i);
+        reference::Face face = sphere_map_faces::DirectionFace(i, faceSize);
+        prepared[i] = reference::Prepared(face, i);
         ImageRecord& r = records[i];
         r.pixels = prepared[i].rgba.data();
-        r.width = r.height = prepared[i].width;
+        r.width = r.height = faceSize;
         r.stride = r.width * 4, r.bitsPerPixel = 32, r.byteSize = (uint32_t)prepared[i].rgba.size();
+        // The float faces hold the directions themselves, as loaded (not prepared).
+        Failure failure = {};
+        ASSERT_EQ(AllocateFloatImage(&floats[i], faceSize, faceSize, &failure), 1);
+        for (size_t p = 0; p < (size_t)faceSize * faceSize; ++p)
+            for (int c = 0; c < 3; ++c) floats[i].pixels[3 * p + c] = face.rgba[4 * p + c] / 255.0f * 2 - 1;
     }
-    Environment cube = CubeEnvironment(records);
-    const int size = 255;
-    for (SphereProjection projection : {ProjectionMirrorBall, ProjectionAngular}) {
-        std::vector<double> errors;
-        for (int py = 0; py < size; ++py)
-            for (int px = 0; px < size; ++px) {
-                float x = (px + 0.5f) / size * 2 - 1, y = 1 - (py + 0.5f) / size * 2;
-                float d[3], rgb[3];
-                if (!ProbeDirection(projection, ProbeMirrored, x, y, d)) continue;
-                cube.colourAt(cube.source, d, rgb);
-                reference::Rgb colour = {(int)lroundf(rgb[0]), (int)lroundf(rgb[1]), (int)lroundf(rgb[2])};
-                double shown[3], expected[3];
-                sphere_map_faces::DirectionOf(colour, shown);
-                ConventionDirection(projection, true, x, y, expected);
-                errors.push_back(DegreesBetween(shown, expected));
+    PrepareFloatFaces(floats);
+    for (SphereProjection projection : {ProjectionMirrorBall, ProjectionAngular})
+        for (int inFloat = 0; inFloat < 2; ++inFloat) {
+            RenderSettings settings = defaultRenderSettings;
+            settings.width = settings.height = size;
+            settings.projection = projection;
+            std::vector<unsigned char> bits((size_t)size * 3 * size + 3 * size);
+            size_t rowSize = ((size_t)size * 3 + 3) & ~(size_t)3;
+            FloatImage map = {};
+            Failure failure = {};
+            if (inFloat) {
+                ASSERT_EQ(AllocateFloatImage(&map, size, size, &failure), 1);
+                ASSERT_EQ(RenderSphereMapCpuFloat(settings, FloatCubeEnvironment(floats), &map, &failure), 1);
+            } else {
+                ASSERT_EQ(RenderSphereMapCpu(settings, CubeEnvironment(records), bits.data(), rowSize, &failure), 1);
             }
-        std::sort(errors.begin(), errors.end());
-        double median = errors[errors.size() / 2], p99 = errors[errors.size() * 99 / 100];
-        printf("%s: median %.3f degrees, 99th percentile %.3f\n", ProjectionName(projection), median, p99);
-        EXPECT_LE(median, 1.0) << ProjectionName(projection);
-        EXPECT_LE(p99, 3.0) << ProjectionName(projection);
-        // Half way from the centre to the right edge.
-        float d[3], s, t;
-        ASSERT_EQ(ProbeDirection(projection, ProbeMirrored, 0.5f, 0.0f, d), 1);
-        EXPECT_EQ(WorldToFaceTexture(d, &s, &t), Left) << ProjectionName(projection);
-        ASSERT_EQ(ProbeDirection(projection, ProbeUnmirrored, 0.5f, 0.0f, d), 1);
-        EXPECT_EQ(WorldToFaceTexture(d, &s, &t), Right) << ProjectionName(projection);
-    }
+            // The direction shown at column px, row py from the top.
+            auto shown = [&](int px, int py, double d[3]) {
+                if (inFloat) {
+                    for (int c = 0; c < 3; ++c) d[c] = map.pixels[3 * ((size_t)py * size + px) + c];
+                } else {
+                    const unsigned char* p = &bits[(size_t)(size - 1 - py) * rowSize + 3 * (size_t)px];
+                    sphere_map_faces::DirectionOf(reference::Rgb{p[2], p[1], p[0]}, d);
+                }
+            };
+            std::vector<double> errors;
+            for (int py = 0; py < size; ++py)
+                for (int px = 0; px < size; ++px) {
+                    double x = (px + 0.5) / size * 2 - 1, y = 1 - (py + 0.5) / size * 2;
+                    if (x * x + y * y > 1) continue;
+                    double got[3], expected[3];
+                    shown(px, py, got);
+                    ConventionDirection(projection, true, x, y, expected);
+                    errors.push_back(DegreesBetween(got, expected));
+                }
+            std::sort(errors.begin(), errors.end());
+            double median = errors[errors.size() / 2], p99 = errors[errors.size() * 99 / 100];
+            printf("%s %s: median %.3f degrees, 99th percentile %.3f\n", ProjectionName(projection),
+                   inFloat ? "in linear light" : "8-bit", median, p99);
+            EXPECT_LE(median, 1.0);
+            EXPECT_LE(p99, 3.0);
+            double right[3];
+            shown(size * 3 / 4, size / 2, right);
+            EXPECT_LT(right[0], -fabs(right[1])) << "the pixel right of the centre shows Left";
+            EXPECT_LT(right[0], -fabs(right[2]) * (projection == ProjectionMirrorBall ? 0.5 : 1));
+            ReleaseFloatImage(&map);
+        }
+    ReleaseFloatFaces(floats);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "image/srgb.h"
+#include "image/tone_map.h"
 
 namespace {
 
@@ -41,6 +42,24 @@ TEST(Srgb, EveryByteComesBackAsItself)
     EXPECT_FLOAT_EQ(ExposureFactor(-2), 0.25f);
     EXPECT_FLOAT_EQ(ExposureFactor(0), 1.0f);
     EXPECT_FLOAT_EQ(ExposureFactor(1.5), (float)sqrt(8.0));
+}
+
+// The tone map's table gives the formula's level for every value, at the
+// steps between levels and beside them, beyond 1 and below 0.
+TEST(Srgb, TheToneMapsTableIsTheFormula)
+{
+    int wrong = 0;
+    for (int i = -1000; i <= 2000000; ++i) {
+        float linear = i / 1000000.0f;
+        wrong += ToneMappedLevel(linear) != LinearToSrgbByte(linear);
+    }
+    for (int v = 0; v < 256; ++v) {
+        float at = SrgbByteToLinear((unsigned char)v);
+        for (float x : {at, nextafterf(at, 0), nextafterf(at, 2)}) wrong += ToneMappedLevel(x) != LinearToSrgbByte(x);
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ToneMappedLevel(NAN), 0);
+    EXPECT_EQ(ToneMappedLevel(INFINITY), 255);
 }
 
 }  // namespace
