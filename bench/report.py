@@ -321,7 +321,7 @@ def peer_comparison(build, data, quick):
         pto = nona_project(tiff_copies(cli, data, face, build), size, face, build)
         runs = interleaved({
             "ours": [cli, "generate", *face_options(face_files(data, face, "tga")), "--size", f"{size}x{size}",
-                     "--projection", "mirror-ball", "-o", ours_out],
+                     "--projection", "mirror-ball", "--unmirrored", "-o", ours_out],
             "nona": ["nona", "-o", nona_out, "-m", "TIFF", pto],
         }, rounds)
         rows.append({
