@@ -60,10 +60,13 @@ Encoded Keep(unsigned char* data, size_t size, const std::string& path)
     return encoded;
 }
 
-void Pixels(benchmark::State& state, int64_t pixels)
+// The counters bench/report.py reads: the picture's size and its pixel rate.
+void Pixels(benchmark::State& state, int width, int height)
 {
-    state.counters["Mpixel/s"] =
-        benchmark::Counter((double)pixels * (double)state.iterations() / 1e6, benchmark::Counter::kIsRate);
+    state.counters["width"] = width;
+    state.counters["height"] = height;
+    state.counters["Mpx/s"] = benchmark::Counter((double)width * height * (double)state.iterations() / 1e6,
+                                                 benchmark::Counter::kIsRate);
 }
 
 void RadianceOurs(benchmark::State& state, const Encoded* file)
@@ -75,7 +78,7 @@ void RadianceOurs(benchmark::State& state, const Encoded* file)
         benchmark::DoNotOptimize(image.pixels);
         ReleaseFloatImage(&image);
     }
-    Pixels(state, (int64_t)kWidth * kHeight);
+    Pixels(state, kWidth, kHeight);
 }
 
 void RadianceStb(benchmark::State& state, const Encoded* file)
@@ -87,7 +90,7 @@ void RadianceStb(benchmark::State& state, const Encoded* file)
         benchmark::DoNotOptimize(pixels);
         stbi_image_free(pixels);
     }
-    Pixels(state, (int64_t)kWidth * kHeight);
+    Pixels(state, kWidth, kHeight);
 }
 
 // Both read the file from disk: ours through the input seam and memory,
@@ -101,7 +104,7 @@ void ExrOurs(benchmark::State& state, const Encoded* file)
         benchmark::DoNotOptimize(image.pixels);
         ReleaseFloatImage(&image);
     }
-    Pixels(state, (int64_t)kWidth * kHeight);
+    Pixels(state, kWidth, kHeight);
 }
 
 void ExrLibrary(benchmark::State& state, const Encoded* file)
@@ -118,7 +121,7 @@ void ExrLibrary(benchmark::State& state, const Encoded* file)
         input.readPixels(window.min.y, window.max.y);
         benchmark::DoNotOptimize(pixels.data());
     }
-    Pixels(state, (int64_t)kWidth * kHeight);
+    Pixels(state, kWidth, kHeight);
 }
 
 // The 4096 x 4096 mirror-ball map of 1024-pixel faces: 8-bit faces to 8-bit
@@ -140,7 +143,7 @@ void RenderEightBit(benchmark::State& state, const Cubes* cubes)
         Failure failure = {};
         if (!RenderSphereMapCpu(settings, CubeEnvironment(cubes->records), bits.data(), rowSize, &failure)) abort();
     }
-    Pixels(state, 4096LL * 4096);
+    Pixels(state, 4096, 4096);
 }
 
 void RenderFloat(benchmark::State& state, const Cubes* cubes)
@@ -154,7 +157,7 @@ void RenderFloat(benchmark::State& state, const Cubes* cubes)
     for (auto _ : state)
         if (!RenderSphereMapCpuFloat(settings, FloatCubeEnvironment(cubes->floats), &map, &failure)) abort();
     ReleaseFloatImage(&map);
-    Pixels(state, 4096LL * 4096);
+    Pixels(state, 4096, 4096);
 }
 
 }  // namespace
