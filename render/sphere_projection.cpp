@@ -61,8 +61,3 @@ void ProbePoint(SphereProjection projection, ProbeView view, const float directi
     *x = (float)(r * across / sideways);
     *y = (float)(r * dy / sideways);
 }
-
-int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3])
-{
-    return ProbeDirection(projection, ProbeUnmirrored, x, y, direction);
-}

@@ -44,6 +44,3 @@ enum ProbeView {
 // negated in the other. Straight ahead is the centre; straight behind, which
 // the whole rim shows, is given as (r, 0) with r = 1.
 void ProbePoint(SphereProjection projection, ProbeView view, const float direction[3], float* x, float* y);
-
-// The unmirrored view, as the CPU renderer has drawn it so far.
-[[nodiscard]] int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3]);
