@@ -96,6 +96,7 @@ void KeepOrReturnMemory(int freshMemory)
 
 void RegisterDxtBenchmarks(const std::string& dataDir);
 void RegisterWriterBenchmarks(const std::string& dataDir);
+void RegisterHdrBenchmarks(const std::string& dataDir);
 
 int main(int argc, char** argv) {
     std::string dataDir = "build/bench-data";
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     }
     RegisterDxtBenchmarks(dataDir);
     RegisterWriterBenchmarks(dataDir);
+    RegisterHdrBenchmarks(dataDir);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

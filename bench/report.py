@@ -97,6 +97,24 @@ def writer_table(results):
     ])
 
 
+def hdr_table(results):
+    """HDR decoding against the libraries' plain use, and the float map beside the 8-bit one."""
+    rows = [("radiance_rle", "Radiance, run-length", "stb_image"), ("exr_piz_half", "OpenEXR, PIZ halves", "openexr")]
+    lines = ["| case | size | ours (ms) | library alone (ms) | library / ours |", "|---|---|---|---|---|"]
+    for label, name, peer in rows:
+        ours, theirs = results.get(("hdr", label, "lumivex")), results.get(("hdr", label, peer))
+        if ours and theirs:
+            lines.append(f'| {name} ({peer}) | {ours["size"]} | {ours["ms"]:.2f} | {theirs["ms"]:.2f} |'
+                         f' {theirs["ms"] / ours["ms"]:.2f} |')
+    eight, linear = results.get(("render", "mirror_ball_4096", "8-bit")), results.get(("render", "mirror_ball_4096", "float"))
+    if eight and linear:
+        lines += ["", "| map | size | 8-bit faces to 8-bit rows (ms) | float faces to a float map (ms) | float / 8-bit |",
+                  "|---|---|---|---|---|",
+                  f'| mirror ball | {eight["size"]} | {eight["ms"]:.1f} | {linear["ms"]:.1f} |'
+                  f' {linear["ms"] / eight["ms"]:.2f} |']
+    return "\n".join(lines) if len(lines) > 2 else "(the HDR benchmarks did not run)"
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo") as f:
@@ -321,7 +339,7 @@ def peer_comparison(build, data, quick):
         pto = nona_project(tiff_copies(cli, data, face, build), size, face, build)
         runs = interleaved({
             "ours": [cli, "generate", *face_options(face_files(data, face, "tga")), "--size", f"{size}x{size}",
-                     "--projection", "mirror-ball", "-o", ours_out],
+                     "--projection", "mirror-ball", "--unmirrored", "-o", ours_out],
             "nona": ["nona", "-o", nona_out, "-m", "TIFF", pto],
         }, rounds)
         rows.append({
@@ -417,6 +435,17 @@ def main():
         "on every row). The PNG is smaller on disk and costs the encoding.",
         "",
         writer_table(results),
+        "",
+        "## HDR: decoding and the float map",
+        "",
+        "A 2048 x 1024 panorama of smooth light with 3% noise, written by our writers (run-length",
+        "RGBE; OpenEXR halves, PIZ). Ours decodes the Radiance bytes through its scanline check",
+        "and stb_image, against stb_image's own `stbi_loadf_from_memory`; the OpenEXR file is",
+        "read from disk by ours (the input seam, the core's header check, the library from",
+        "memory) and by the library's own `InputFile` on the path, both into 32-bit floats.",
+        "The map: 4096 x 4096, mirror ball, faces of 1024 pixels, every core.",
+        "",
+        hdr_table(results),
         "",
         "## DXT decoding against libsquish",
         "",

@@ -1,13 +1,14 @@
-// The formats a codec decodes, as rows of the format table.
+// The formats libspng and libjpeg-turbo decode, as rows of the format table.
 #include "image/codec_formats.h"
 
 #include "image/jpeg_loader.h"
 #include "image/png_loader.h"
 
 static const ImageFormat kCodecFormats[] = {
-    {{"png", nullptr}, "PNG files", "PNG", pngReaderName,
-     "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
-    {{"jpg", "jpeg"}, "JPEG files", "JPEG", jpegReaderName,
+    {{"png", nullptr}, "PNG files", "PNG", "libspng",
+     "every colour type and depth (16-bit reduced to 8, kept in linear light), palettes, interlaced",
+     LoadWithLoader<PngLoader>, LoadPngFloat},
+    {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
      "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
 };
 

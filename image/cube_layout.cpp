@@ -73,6 +73,14 @@ CubeLayout CubeLayoutNamed(const char* name)
     return CubeLayoutNone;
 }
 
+int CubeLayoutCellOf(CubeLayout layout, int face, int* column, int* row, int* turned)
+{
+    if (layout <= CubeLayoutNone || layout > VerticalStrip || face < 0 || face > 5) return 0;
+    const Cell& cell = kShapes[layout].cells[face];
+    *column = cell.column, *row = cell.row, *turned = cell.turned;
+    return 1;
+}
+
 // Why a picture of this size cannot be cut as layout.
 static int RefuseShape(const ImageRecord& picture, CubeLayout layout, Failure* failure)
 {

@@ -35,6 +35,11 @@ enum CubeLayout {
 [[nodiscard]] const char* CubeLayoutName(CubeLayout layout);
 [[nodiscard]] CubeLayout CubeLayoutNamed(const char* name);
 
+// Where face (CubeFace) lies in layout: its cell's column and row, counted
+// in faces, and 1 in turned when it is stored turned by 180 degrees. 0 for
+// CubeLayoutNone.
+[[nodiscard]] int CubeLayoutCellOf(CubeLayout layout, int face, int* column, int* row, int* turned);
+
 // Cuts the picture into faces (CubeFace order), each a record of its own.
 // 1 on success; 0 with every face released and the cause in failure: no
 // pixels (FailureNoPixels), a size of no layout at all for CubeLayoutNone

@@ -6,6 +6,7 @@
 #include "image/bmp_loader.h"
 #include "image/codec_formats.h"
 #include "image/dds_loader.h"
+#include "image/hdr_formats.h"
 #include "image/pcx_loader.h"
 #include "image/pnm_loader.h"
 #include "image/psd_loader.h"
@@ -106,16 +107,20 @@ int AppendFilterPair(char* out, size_t size, size_t* used, const char* label, in
 
 int ImageFormatCount(void)
 {
-    int codecs = 0;
+    int codecs = 0, hdr = 0;
     (void)CodecFormats(&codecs);
-    return kOwnFormatCount + codecs;
+    (void)HdrFormats(&hdr);
+    return kOwnFormatCount + codecs + hdr;
 }
 
+// Our own rows, then the 8-bit codecs', then the HDR formats'.
 const ImageFormat& ImageFormatAt(int index)
 {
     if (index < kOwnFormatCount) return kOwnFormats[index];
-    int codecs = 0;
-    return CodecFormats(&codecs)[index - kOwnFormatCount];
+    int codecs = 0, hdr = 0;
+    const ImageFormat* codecRows = CodecFormats(&codecs);
+    if (index < kOwnFormatCount + codecs) return codecRows[index - kOwnFormatCount];
+    return HdrFormats(&hdr)[index - kOwnFormatCount - codecs];
 }
 
 const ImageFormat* ImageFormatOfPath(const char* path)

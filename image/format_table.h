@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include "image/float_image.h"
 #include "image/image_record.h"
 #include "platform/failure.h"
 
@@ -18,6 +19,12 @@ struct ImageFormat {
     const char* whatIsRead;     // the variants read, in README's words
     // Loads the file at path into record; 0 with the cause in failure.
     int (*load)(const char* path, ImageRecord* record, Failure* failure);
+    // Loads it in linear light where the format has more than 8 bits to
+    // give (null for the others, whose 8-bit loads are decoded from sRGB).
+    int (*loadFloat)(const char* path, FloatImage* image, Failure* failure);
+    // 1 for the formats that hold linear light (Radiance, OpenEXR): a face
+    // of one of them draws the map in linear light.
+    int holdsLinearLight;
 };
 
 [[nodiscard]] int ImageFormatCount(void);

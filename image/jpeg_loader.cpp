@@ -1,11 +1,9 @@
 #include "image/jpeg_loader.h"
 
-
 #include <stdlib.h>
 #include <turbojpeg.h>
 
 #include "image/checked_size.h"
-#include "image/codec_formats.h"
 #include "image/image_limits.h"
 
 namespace {
@@ -64,5 +62,3 @@ int JpegLoader::Decode(ImageRecord* record)
 }
 
 int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
-
-const char jpegReaderName[] = "libjpeg-turbo";

@@ -4,21 +4,44 @@
 
 #include "image/bmp_writer.h"
 #include "image/png_writer.h"
+#include "image/radiance_writer.h"
 
-int IsPngPath(const char* path)
+// 1 when path ends in ending (lower case, 4 characters), in any case.
+static int EndsIn(const char* path, const char* ending)
 {
     size_t length = path ? strlen(path) : 0;
     if (length < 4) return 0;
     const char* tail = path + length - 4;
-    const char* png = ".png";
     for (int i = 0; i < 4; ++i) {
         char c = (tail[i] >= 'A' && tail[i] <= 'Z') ? (char)(tail[i] + 32) : tail[i];
-        if (c != png[i]) return 0;
+        if (c != ending[i]) return 0;
     }
     return 1;
 }
 
+OutputFormat OutputFormatOfPath(const char* path)
+{
+    if (EndsIn(path, ".png")) return OutputPng;
+    if (EndsIn(path, ".hdr") || EndsIn(path, ".pic")) return OutputRadiance;
+    if (EndsIn(path, ".exr")) return OutputExr;
+    return OutputBmp;
+}
+
+int IsHdrOutputPath(const char* path)
+{
+    OutputFormat format = OutputFormatOfPath(path);
+    return format == OutputRadiance || format == OutputExr;
+}
+
+int IsPngPath(const char* path) { return OutputFormatOfPath(path) == OutputPng; }
+
 int WriteOutputFile(const char* path, HBITMAP bitmap, Failure* failure)
 {
     return IsPngPath(path) ? WritePngBitmap(path, bitmap, failure) : WriteBmpFile(path, bitmap, failure);
+}
+
+int WriteHdrOutputFile(const char* path, const FloatImage& image, ExrPrecision precision, Failure* failure)
+{
+    if (OutputFormatOfPath(path) == OutputExr) return WriteExrFile(path, image, precision, failure);
+    return WriteRadianceFile(path, image, failure);
 }

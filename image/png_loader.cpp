@@ -1,12 +1,13 @@
 #include "image/png_loader.h"
 
-
 #include <spng.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "image/checked_size.h"
-#include "image/codec_formats.h"
+#include "image/float_budget.h"
 #include "image/image_limits.h"
+#include "image/srgb.h"
 
 namespace {
 
@@ -29,15 +30,22 @@ FailureCode FailureOf(int error)
 
 // The header is read and the size checked before the image-sized buffer is
 // taken; the library then decodes into it.
-int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
+// The library's limits set, the bytes handed over, the header read and its
+// size checked.
+int ReadHeader(spng_ctx* ctx, const unsigned char* data, uint32_t size, struct spng_ihdr* ihdr, Failure* failure)
 {
     spng_set_image_limits(ctx, (uint32_t)MaxImageSide, (uint32_t)MaxImageSide);
     spng_set_chunk_limits(ctx, kMostChunkBytes, kMostKeptChunkBytes);
     spng_set_option(ctx, SPNG_CHUNK_COUNT_LIMIT, kMostChunks);
     if (int error = spng_set_png_buffer(ctx, data, size)) return Fail(failure, FailureOf(error));
+    if (int error = spng_get_ihdr(ctx, ihdr)) return Fail(failure, FailureOf(error));
+    return ImageSizeAllowed(ihdr->width, ihdr->height, failure);
+}
+
+int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
+{
     struct spng_ihdr ihdr;
-    if (int error = spng_get_ihdr(ctx, &ihdr)) return Fail(failure, FailureOf(error));
-    if (!ImageSizeAllowed(ihdr.width, ihdr.height, failure)) return 0;
+    if (!ReadHeader(ctx, data, size, &ihdr, failure)) return 0;
     size_t byteSize = 0;
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(failure, FailureOf(error));
     if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
@@ -54,7 +62,70 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRec
     return 1;
 }
 
+// 16 bits a sample (host order) for a 16-bit file, 8 for the others, then
+// each sample decoded from sRGB into linear light. The samples' buffer is
+// real memory beside the floats, so it counts against the budget too.
+int DecodeFloatWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
+{
+    struct spng_ihdr ihdr;
+    if (!ReadHeader(ctx, data, size, &ihdr, failure)) return 0;
+    int wide = ihdr.bit_depth == 16;
+    int format = wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
+    size_t sampleBytes = wide ? 2 : 1, byteSize = 0;
+    if (int error = spng_decoded_image_size(ctx, format, &byteSize)) return Fail(failure, FailureOf(error));
+    if (byteSize != (size_t)ihdr.width * ihdr.height * 4 * sampleBytes) return Fail(failure, FailureDamaged);
+    if (!AllocateFloatImage(image, ihdr.width, ihdr.height, failure)) return 0;
+    if (!ReserveFloatBytes(byteSize, (int32_t)ihdr.width, (int32_t)ihdr.height, failure)) {
+        ReleaseFloatImage(image);
+        return 0;
+    }
+    unsigned char* samples = static_cast<unsigned char*>(malloc(byteSize));
+    int error = samples ? spng_decode_image(ctx, samples, byteSize, format, 0) : SPNG_EMEM;
+    if (!error) {
+        size_t count = (size_t)ihdr.width * ihdr.height;
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < 3; ++c) {
+                if (wide) {
+                    uint16_t v;
+                    memcpy(&v, samples + 2 * (4 * i + c), 2);
+                    image->pixels[3 * i + c] = SrgbToLinear(v / 65535.0f);
+                } else {
+                    image->pixels[3 * i + c] = SrgbByteToLinear(samples[4 * i + c]);
+                }
+            }
+    }
+    free(samples);
+    ReturnFloatBytes(byteSize);
+    if (error) {
+        ReleaseFloatImage(image);
+        return Fail(failure, FailureOf(error));
+    }
+    return 1;
+}
+
 }  // namespace
+
+int PngLoader::DecodeFloat(FloatImage* image)
+{
+    int ok = 0;
+    ReleaseFloatImage(image);
+    if (spng_ctx* ctx = spng_ctx_new(0)) {
+        ok = DecodeFloatWith(ctx, data, size, image, &failure);
+        spng_ctx_free(ctx);
+    } else {
+        Fail(&failure, FailureNoMemory);
+    }
+    Reset();
+    return ok;
+}
+
+int LoadPngFloat(const char* path, FloatImage* image, Failure* failure)
+{
+    PngLoader loader;
+    ReleaseFloatImage(image);
+    if (path && loader.ReadWholeFile(path) && loader.DecodeFloat(image)) return 1;
+    return Fail(failure, loader.failure.code != FailureNone ? loader.failure.code : FailureDamaged);
+}
 
 int PngLoader::Decode(ImageRecord* record)
 {
@@ -70,5 +141,3 @@ int PngLoader::Decode(ImageRecord* record)
 }
 
 int PngLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
-
-const char pngReaderName[] = "libspng";

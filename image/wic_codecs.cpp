@@ -242,8 +242,19 @@ int JpegLoader::Decode(ImageRecord* record)
 }
 int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
 
-const char pngReaderName[] = "Windows Imaging Component";
-const char jpegReaderName[] = "Windows Imaging Component";
+// The system's codecs read PNG at 8 bits: no row of theirs loads linear light.
+static const ImageFormat kCodecFormats[] = {
+    {{"png", nullptr}, "PNG files", "PNG", "Windows Imaging Component",
+     "every colour type and depth (16-bit reduced to 8), palettes, interlaced", LoadWithLoader<PngLoader>},
+    {{"jpg", "jpeg"}, "JPEG files", "JPEG", "Windows Imaging Component",
+     "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
+};
+
+const ImageFormat* CodecFormats(int* count)
+{
+    *count = (int)(sizeof kCodecFormats / sizeof kCodecFormats[0]);
+    return kCodecFormats;
+}
 
 int WritePngFile(const char* path, const unsigned char* bottomUpBgr, int32_t width, int32_t height,
                  uint32_t rowBytes, Failure* failure)

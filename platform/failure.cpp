@@ -97,6 +97,21 @@ FailureWords FailureText(const Failure& failure)
         snprintf(text, size, "is %d x %d; an equirectangular panorama is twice as wide as high", (int)failure.width,
                  (int)failure.height);
         break;
+    case FailureUnsupported:
+        // A build that lacks a library names it.
+        if (failure.what)
+            snprintf(text, size, "%s (%s)", FixedText(failure.code), failure.what);
+        else
+            snprintf(text, size, "%s", FixedText(failure.code));
+        break;
+    case FailureOverMemoryBudget:
+        snprintf(text, size,
+                 "a %d x %d float picture (%u MiB) does not fit in the memory left for pictures (three quarters "
+                 "of this machine's)",
+                 (int)failure.width, (int)failure.height,
+                 (unsigned)(((uint64_t)(failure.width > 0 ? failure.width : 0) *
+                                 (uint64_t)(failure.height > 0 ? failure.height : 0) * 12 >> 20) + 1));
+        break;
     case FailureMapNoMemory: {
         // The megabytes of the BMP's pixel rows, each padded to 4 bytes.
         uint64_t row = (3 * (uint64_t)failure.width + 3) & ~(uint64_t)3;

@@ -48,6 +48,8 @@ enum FailureCode : int32_t {
     // Writing an output file.
     FailureWrite,  // the system refused the write (systemError says why)
     FailureCodecUnavailable,  // this build cannot write the format
+    // Float pictures (HDR faces, the float map).
+    FailureOverMemoryBudget,  // a float picture (width x height) past what the budget has left
 };
 
 struct Failure {

@@ -25,27 +25,39 @@ static uint32_t ImageSizeOf(int32_t width, int32_t height, size_t* rowSize)
     return (uint32_t)total;
 }
 
-int WriteSphereMapCpu(const char* path, const Environment& environment, Failure* failure)
+int WriteRowsAsBmpOrPng(const char* path, int32_t width, int32_t height, DrawBgrRows draw, const void* context,
+                        Failure* failure)
 {
-    const RenderSettings& settings = generation.settings;
     size_t rowSize = 0;
-    uint32_t imageSize = ImageSizeOf(settings.width, settings.height, &rowSize);
-    if (!CpuSettingsAllowed(settings, rowSize, failure)) return 0;
+    uint32_t imageSize = ImageSizeOf(width, height, &rowSize);
     if (imageSize == 0) return Fail(failure, FailureSizeOutOfRange);
     unsigned char* file = static_cast<unsigned char*>(malloc(kHeadersSize + imageSize));
-    if (!file) return FailWithSize(failure, FailureMapNoMemory, settings.width, settings.height);
-    FillBmpHeaders(file, settings.width, settings.height, imageSize);
-    int drawn = RenderSphereMapCpu(settings, environment, file + kHeadersSize, rowSize, failure);
+    if (!file) return FailWithSize(failure, FailureMapNoMemory, width, height);
+    FillBmpHeaders(file, width, height, imageSize);
+    int drawn = draw(context, file + kHeadersSize, rowSize, failure);
     MarkStage(StageRendering);
     int written = 0;
     if (drawn) {
         // A PNG is encoded from the same rows; a BMP is the buffer as it stands.
         const FilePart part = {file, kHeadersSize + imageSize};
-        written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, settings.width, settings.height,
-                                                 (uint32_t)rowSize, failure)
+        written = IsPngPath(path) ? WritePngFile(path, file + kHeadersSize, width, height, (uint32_t)rowSize, failure)
                                   : WriteWholeFile(path, &part, 1, failure);
     }
     free(file);
     MarkStage(StageWriting);
     return written;
+}
+
+static int DrawEightBit(const void* context, unsigned char* bits, size_t rowSize, Failure* failure)
+{
+    return RenderSphereMapCpu(generation.settings, *static_cast<const Environment*>(context), bits, rowSize, failure);
+}
+
+int WriteSphereMapCpu(const char* path, const Environment& environment, Failure* failure)
+{
+    const RenderSettings& settings = generation.settings;
+    size_t rowSize = 0;
+    (void)ImageSizeOf(settings.width, settings.height, &rowSize);
+    if (!CpuSettingsAllowed(settings, rowSize, failure)) return 0;
+    return WriteRowsAsBmpOrPng(path, settings.width, settings.height, DrawEightBit, &environment, failure);
 }

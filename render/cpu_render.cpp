@@ -20,10 +20,12 @@ struct RenderJob {
     const ClassicMap* classic;  // set for the classic projection
     unsigned char* bits;
     size_t rowSize;
+    FloatImage* floats;  // set for the float path, in place of bits
     std::atomic<int32_t> nextBand;
 };
 
-// The colour (0..255 floats) at one sample point, in pixel (px, py).
+// The colour at one sample point, in pixel (px, py): 0..255 from an 8-bit
+// environment, linear light from a float one.
 static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, float y, float rgb[3])
 {
     const RenderSettings& settings = *job.settings;
@@ -40,7 +42,7 @@ static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, floa
             environment.colourAt(environment.source, direction, rgb);
             return;
         }
-    } else if (ProjectedDirection(settings.projection, x, y, direction) || settings.fillCorners == 1) {
+    } else if (ProbeDirection(settings.projection, settings.view, x, y, direction) || settings.fillCorners == 1) {
         environment.colourAt(environment.source, direction, rgb);
         return;
     }
@@ -53,35 +55,48 @@ static unsigned char Quantize(float value)
     return (unsigned char)(v < 0.0f ? 0 : (v >= 255.0f ? 255 : (int32_t)v));
 }
 
-// Sample points sit at the centres of an n x n grid over the pixel, so n
-// samples a pixel see what one sample a pixel would at n times the size.
-static void DrawRow(const RenderJob& job, int32_t py, unsigned char* row)
+// The pixel's colour: sample points sit at the centres of an n x n grid over
+// the pixel, so n samples a pixel see what one sample a pixel would at n
+// times the size.
+static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
 {
     const RenderSettings& settings = *job.settings;
     int32_t n = settings.samples;
     float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
-    float weight = 1.0f / (float)(n * n);
-    float y1 = ((float)py + 0.5f) * scaleY - 1.0f;
-    for (int32_t px = 0; px < settings.width; ++px) {
-        float sum[3] = {0.0f, 0.0f, 0.0f};
-        if (n == 1) {  // the sample at the pixel's centre, as the GL samples it
-            SampleAt(job, px, py, ((float)px + 0.5f) * scaleX - 1.0f, y1, sum);
-            row[3 * px] = Quantize(sum[2]);
-            row[3 * px + 1] = Quantize(sum[1]);
-            row[3 * px + 2] = Quantize(sum[0]);
-            continue;
+    if (n == 1) {  // the sample at the pixel's centre, as the GL samples it
+        SampleAt(job, px, py, ((float)px + 0.5f) * scaleX - 1.0f, ((float)py + 0.5f) * scaleY - 1.0f, rgb);
+        return;
+    }
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i) {
+            float x = ((float)px + ((float)i + 0.5f) / (float)n) * scaleX - 1.0f;
+            float y = ((float)py + ((float)j + 0.5f) / (float)n) * scaleY - 1.0f;
+            float sample[3];
+            SampleAt(job, px, py, x, y, sample);
+            for (int c = 0; c < 3; ++c) sum[c] += sample[c];
         }
-        for (int32_t j = 0; j < n; ++j)
-            for (int32_t i = 0; i < n; ++i) {
-                float x = ((float)px + ((float)i + 0.5f) / (float)n) * scaleX - 1.0f;
-                float y = ((float)py + ((float)j + 0.5f) / (float)n) * scaleY - 1.0f;
-                float rgb[3];
-                SampleAt(job, px, py, x, y, rgb);
-                for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
-            }
-        row[3 * px] = Quantize(sum[2] * weight);
-        row[3 * px + 1] = Quantize(sum[1] * weight);
-        row[3 * px + 2] = Quantize(sum[0] * weight);
+    float weight = 1.0f / (float)(n * n);
+    for (int c = 0; c < 3; ++c) rgb[c] = sum[c] * weight;
+}
+
+// Row py, counted from the bottom: into the DIB's bytes, or as linear light
+// into the float picture, whose rows run from the top.
+static void DrawRow(const RenderJob& job, int32_t py)
+{
+    const RenderSettings& settings = *job.settings;
+    if (job.floats) {
+        float* row = job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py);
+        for (int32_t px = 0; px < settings.width; ++px) PixelAt(job, px, py, row + 3 * px);
+        return;
+    }
+    unsigned char* row = job.bits + (size_t)py * job.rowSize;
+    for (int32_t px = 0; px < settings.width; ++px) {
+        float rgb[3];
+        PixelAt(job, px, py, rgb);
+        row[3 * px] = Quantize(rgb[2]);
+        row[3 * px + 1] = Quantize(rgb[1]);
+        row[3 * px + 2] = Quantize(rgb[0]);
     }
     memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
 }
@@ -94,7 +109,7 @@ static void* DrawBands(void* argument)
         int32_t band = job.nextBand.fetch_add(1);
         if ((int64_t)band * kBandRows >= height) return nullptr;
         int32_t end = band * kBandRows + kBandRows < height ? band * kBandRows + kBandRows : height;
-        for (int32_t py = band * kBandRows; py < end; ++py) DrawRow(job, py, job.bits + (size_t)py * job.rowSize);
+        for (int32_t py = band * kBandRows; py < end; ++py) DrawRow(job, py);
     }
 }
 
@@ -135,10 +150,10 @@ int CpuSettingsAllowed(const RenderSettings& s, size_t rowSize, Failure* failure
     return 1;
 }
 
-int RenderSphereMapCpu(const RenderSettings& settings, const Environment& environment, unsigned char* bits,
-                       size_t rowSize, Failure* failure)
+// The classic map's tables when the projection needs them, then the rows.
+static int Render(const RenderSettings& settings, const Environment& environment, unsigned char* bits,
+                  size_t rowSize, FloatImage* floats, Failure* failure)
 {
-    if (!CpuSettingsAllowed(settings, rowSize, failure)) return 0;
     ClassicMap* classic = nullptr;
     if (settings.projection == ProjectionClassic) {
         classic = static_cast<ClassicMap*>(malloc(sizeof(ClassicMap)));
@@ -149,8 +164,24 @@ int RenderSphereMapCpu(const RenderSettings& settings, const Environment& enviro
             return Fail(failure, FailureTessellationOutOfRange);
         }
     }
-    RenderJob job = {&settings, &environment, classic, bits, rowSize, {0}};
+    RenderJob job = {&settings, &environment, classic, bits, rowSize, floats, {0}};
     RunThreads(&job, CpuRenderThreads(settings.threads));
     free(classic);
     return 1;
+}
+
+int RenderSphereMapCpu(const RenderSettings& settings, const Environment& environment, unsigned char* bits,
+                       size_t rowSize, Failure* failure)
+{
+    if (!CpuSettingsAllowed(settings, rowSize, failure)) return 0;
+    return Render(settings, environment, bits, rowSize, nullptr, failure);
+}
+
+int RenderSphereMapCpuFloat(const RenderSettings& settings, const Environment& environment, FloatImage* map,
+                            Failure* failure)
+{
+    if (!CpuSettingsAllowed(settings, 3 * (size_t)(settings.width > 0 ? settings.width : 0), failure)) return 0;
+    if (!map->pixels || map->width != settings.width || map->height != settings.height)
+        return Fail(failure, FailureRowsTooShort);
+    return Render(settings, environment, nullptr, 0, map, failure);
 }

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "image/float_image.h"
 #include "platform/failure.h"
 #include "render/environment.h"
 #include "render/render_settings.h"
@@ -27,6 +28,13 @@ enum CpuRenderLimits : int32_t {
 // above the disc's limit, no memory for the disc).
 [[nodiscard]] int RenderSphereMapCpu(const RenderSettings& settings, const Environment& environment,
                                      unsigned char* bits, size_t rowSize, Failure* failure);
+
+// The same map in linear light into map, a width x height float picture
+// (top row first, R, G, B), from an environment whose colours are linear
+// light (render/float_environment.h). The cause as above, or
+// FailureRowsTooShort for a map not of the settings' size.
+[[nodiscard]] int RenderSphereMapCpuFloat(const RenderSettings& settings, const Environment& environment,
+                                          FloatImage* map, Failure* failure);
 
 // The threads a render with settings.threads would start, the calling one
 // included.

@@ -16,10 +16,11 @@ struct RenderSettings {
     SphereProjection projection;
     int32_t samples;  // samples x samples a pixel, averaged
     int32_t threads;  // 0: one per core
+    ProbeView view;   // mirror-ball and angular: mirrored as a light probe, or the fisheye view
 };
 
 // Every run starts from these: the dialog's first values and lumivex-cli's
 // when an option is not given.
 inline constexpr RenderSettings defaultRenderSettings = {
-    1, DefaultTessellation, DefaultOutputSize, DefaultOutputSize, ProjectionClassic, 1, 0,
+    1, DefaultTessellation, DefaultOutputSize, DefaultOutputSize, ProjectionClassic, 1, 0, ProbeMirrored,
 };

@@ -20,7 +20,7 @@ const char* ProjectionName(SphereProjection projection)
     return projection >= ProjectionClassic && projection <= ProjectionAngular ? projectionNames[projection] : "";
 }
 
-int ProjectedDirection(SphereProjection projection, float x, float y, float direction[3])
+int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y, float direction[3])
 {
     float r = sqrtf(x * x + y * y);
     int inside = r <= 1.0f;
@@ -35,8 +35,29 @@ int ProjectedDirection(SphereProjection projection, float x, float y, float dire
     // asin r from the axis, through twice that angle.
     float angle = projection == ProjectionAngular ? (float)M_PI * r : 2.0f * asinf(r);
     float across = r > 0.0f ? sinf(angle) / r : 0.0f;
-    direction[0] = x * across;
+    // The mirror reverses left and right and nothing else: the same
+    // direction with its x turned round, exactly, so the two views are each
+    // other's reflection to the last bit.
+    direction[0] = view == ProbeMirrored ? -(x * across) : x * across;
     direction[1] = y * across;
     direction[2] = -cosf(angle);
     return inside;
+}
+
+void ProbePoint(SphereProjection projection, ProbeView view, const float direction[3], float* x, float* y)
+{
+    double dx = direction[0], dy = direction[1], dz = direction[2];
+    double length = sqrt(dx * dx + dy * dy + dz * dz);
+    double sideways = sqrt(dx * dx + dy * dy);
+    // atan2 keeps its precision near Front and Back, where acos loses it.
+    double angle = atan2(sideways, -dz);
+    double r = projection == ProjectionAngular ? angle / M_PI : sin(angle / 2.0);
+    if (length <= 0.0 || sideways <= 0.0) {
+        *x = dz > 0.0 ? 1.0f : 0.0f;
+        *y = 0.0f;
+        return;
+    }
+    double across = view == ProbeMirrored ? -dx : dx;
+    *x = (float)(r * across / sideways);
+    *y = (float)(r * dy / sideways);
 }

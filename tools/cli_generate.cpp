@@ -6,10 +6,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
+
 #include "image/cube_layout.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
+#include "image/float_load.h"
 #include "image/format_table.h"
+#include "image/output_format.h"
 #include "platform/gl_address_budget.h"
 #include "platform/path_separator.h"
 #include "platform/regular_file.h"
@@ -17,6 +21,9 @@
 #include "render/cpu_render.h"
 #include "render/equirect_environment.h"
 #include "render/face_set.h"
+#include "render/float_environment.h"
+#include "render/float_faces.h"
+#include "render/float_output.h"
 #include "render/generation.h"
 #include "render/headless_output.h"
 #include "render/render_settings.h"
@@ -33,16 +40,20 @@ static const char* const usage =
     "                             | --equirect FILE)\n"
     "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
     "                            [--projection classic|mirror-ball|angular] [--samples N]\n"
-    "                            [--threads N] [--renderer cpu|gl] [--timings]\n";
+    "                            [--threads N] [--renderer cpu|gl] [--timings]\n"
+    "                            [--unmirrored] [--exposure EV] [--float]\n";
 
 static void PrintHelp(void)
 {
     printf("%s\n", usage);
-    char formats[256], sentence[400];
+    char formats[256], sentence[1024];
     if (!ListImageExtensions(formats, sizeof formats)) formats[0] = 0;
     snprintf(sentence, sizeof sentence,
-             "Renders the sphere map of six cube faces (%s) and writes it as a 24-bit BMP file, or PNG when OUT "
-             "ends in .png.",
+             "Renders the sphere map of six cube faces (%s) and writes it as a 24-bit BMP file, PNG when OUT "
+             "ends in .png, Radiance RGBE (run-length scanlines) for .hdr or .pic, OpenEXR (half floats, PIZ "
+             "compression) for .exr. HDR faces (hdr, pic, exr), an HDR output or --exposure draw the map in "
+             "linear light: 8-bit faces are then taken as sRGB and decoded. 8-bit faces to an 8-bit output are "
+             "drawn from their stored values, as the desktop program draws them.",
              formats);
     PutWrapped(sentence, 90);
     printf(
@@ -67,13 +78,25 @@ static void PrintHelp(void)
         "  --no-fill-corners  leave the corners outside the disc black (default: filled; classic\n"
         "                     fills them from Left, Right, Top and Bottom; mirror-ball and angular\n"
         "                     go on past the rim, as if the view kept turning beyond straight behind)\n"
-        "  --projection P     classic (default): the desktop program's map; mirror-ball: a mirrored\n"
-        "                     sphere, radius r showing 2 asin r from Front; angular: pi r from Front\n"
+        "  --projection P     classic (default): the desktop program's map. mirror-ball and angular\n"
+        "                     are light probes as OpenGL's GL_SPHERE_MAP, Blender's Mirror Ball and\n"
+        "                     the angular light-probe format take them: Front at the centre, Top up,\n"
+        "                     the view reversed as in a mirror (Left right of the centre), Back on\n"
+        "                     the rim. Point (x, y) of the square (-1 to 1, y up, r = |(x, y)|) shows\n"
+        "                     d = (-x/r sin t, y/r sin t, -cos t) (Front -z, Right +x, Top +y) with\n"
+        "                     t = 2 asin r (mirror-ball) or pi r (angular); direction d lies at\n"
+        "                     (x, y) = r (-d_x, d_y) / |(d_x, d_y)|, t = acos(-d_z / |d|),\n"
+        "                     r = sin(t / 2) (mirror-ball) or t / pi (angular)\n"
+        "  --unmirrored       mirror-ball and angular as the fisheye view from the centre instead\n"
+        "                     (Right right of the centre): the same with x and d_x not negated\n"
         "  --samples N        N x N samples a pixel, averaged (default 1, at most %d)\n"
         "  --threads N        threads drawing the map (default: one per core, at most %d)\n"
         "  --renderer R       cpu (default) or gl: the desktop program's GL pass on an off-screen\n"
         "                     surface, giving exactly the preview window's pixels (classic only)\n"
         "  -o OUT             output file (default Untitled.bmp in the current folder)\n"
+        "  --exposure EV      an 8-bit output of the linear map is the values times 2^EV (default 0),\n"
+        "                     clipped to 1, then sRGB-encoded: at 0 EV 1.0 is 255 and 0.25 is 137\n"
+        "  --float            an .exr output of 32-bit floats (default: half floats)\n"
         "  --timings          print the time of each stage (loading ... writing) to stderr\n"
         "  --help             this text\n\n"
         "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
@@ -104,6 +127,16 @@ static int ReadInteger(const char* text, size_t length, int32_t* value)
     memcpy(copy, text, length);
     copy[length] = 0;
     *value = ReadDecimal(copy);
+    return 1;
+}
+
+// A decimal number of stops, as strtod reads it in the C locale, and nothing else.
+static int ReadExposure(const char* text, double* ev)
+{
+    char* end = nullptr;
+    double value = strtod(text, &end);
+    if (end == text || *end || !(value >= -64.0 && value <= 64.0)) return 0;
+    *ev = value;
     return 1;
 }
 
@@ -183,6 +216,9 @@ struct GenerateArguments {
     const char* cross;
     const char* layout;
     const char* equirect;
+    int exposureGiven;  // --exposure: the map is drawn in linear light
+    double exposure;
+    int fullFloat;  // --float
 };
 
 static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
@@ -212,10 +248,26 @@ static int ReadRenderOption(const char* option, const char* value, GenerateArgum
     return 0;
 }
 
+// HDR faces, an HDR output or an exposure to apply: the map is drawn in
+// linear light, on the CPU.
+static int DrawnInLinearLight(const GenerateArguments& args)
+{
+    if (args.exposureGiven || IsHdrOutputPath(args.output)) return 1;
+    for (const char* input : {args.autoload, args.cross, args.equirect})
+        if (input && IsFloatImagePath(input)) return 1;
+    for (const char* face : args.faces)
+        if (face && IsFloatImagePath(face)) return 1;
+    return 0;
+}
+
 // The GL path is the desktop program's: its projection, its size limit.
 static int CheckGlArguments(const GenerateArguments& args)
 {
     if (!args.gl) return 0;
+    if (DrawnInLinearLight(args))
+        return WrongArguments("--renderer gl draws 8-bit faces to an 8-bit output; HDR faces and outputs and "
+                              "--exposure are drawn by the CPU renderer",
+                              nullptr);
     const RenderSettings& requested = args.requested;
     if (requested.projection != ProjectionClassic)
         return WrongArguments("--renderer gl draws only --projection classic, not",
@@ -257,6 +309,14 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
             out->timings = 1;
             continue;
         }
+        if (strcmp(option, "--unmirrored") == 0) {
+            out->requested.view = ProbeUnmirrored;
+            continue;
+        }
+        if (strcmp(option, "--float") == 0) {
+            out->fullFloat = 1;
+            continue;
+        }
         if (i + 1 >= argc)
             return WrongArguments(option[0] == '-' ? "missing value for" : "unexpected argument", option);
         const char* value = argv[++i];
@@ -285,6 +345,10 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
             out->layout = value;
         } else if (strcmp(option, "--equirect") == 0)
             out->equirect = value;
+        else if (strcmp(option, "--exposure") == 0) {
+            if (!ReadExposure(value, &out->exposure)) return WrongArguments("bad --exposure (-64 to 64 EV):", value);
+            out->exposureGiven = 1;
+        }
         else if (int code = ReadRenderOption(option, value, out))
             return code;
     }
@@ -405,9 +469,58 @@ static int GeneratePanorama(const GenerateArguments& args)
     return code;
 }
 
+// The map in linear light on the CPU, written as the output's name asks;
+// the exit code.
+static int RenderFloatOnCpu(const Environment& environment, const GenerateArguments& args)
+{
+    Failure failure = {};
+    const FloatOutputOptions options = {args.exposure, args.fullFloat ? ExrFloat : ExrHalf};
+    if (WriteSphereMapFloat(job.outputPath, environment, options, &failure)) return 0;
+    ReportRenderFailure(failure);
+    return 1;
+}
+
+// The float path: the same sources as the 8-bit one, loaded in linear light.
+static int GenerateFloat(const GenerateArguments& args)
+{
+    if (args.equirect) {
+        FloatImage panorama = {};
+        if (!LoadFloatPanorama(args.equirect, &panorama)) return 1;
+        MarkStage(StageLoading);
+        int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args);
+        ReleaseFloatImage(&panorama);
+        return code;
+    }
+    FloatImage faces[6] = {};
+    if (args.cubemap) {
+        ImageRecord records[6] = {};
+        Failure failure = {};
+        if (!LoadCubeMapFaces(args.cubemap, records)) return 1;
+        if (!AdoptFloatFaces(records, faces, &failure)) {
+            fprintf(stderr, "lumivex-cli: %s\n", FailureText(failure).text);
+            return 1;
+        }
+    } else if (args.cross) {
+        if (!LoadFloatLayoutFaces(args.cross, args.layout, faces)) return 1;
+        MarkStage(StageLoading);
+        PrepareFloatFaces(faces);
+        MarkStage(StagePreparing);
+    } else {
+        FaceSetFailure failure;
+        if (!LoadFloatFaces(job.facePaths, faces, &failure)) {
+            ReportFaceFailure(failure);
+            return 1;
+        }
+    }
+    int code = RenderFloatOnCpu(FloatCubeEnvironment(faces), args);
+    ReleaseFloatFaces(faces);
+    return code;
+}
+
 // Load, render, capture, write; 0 when the file was written.
 static int Generate(const GenerateArguments& args)
 {
+    if (DrawnInLinearLight(args)) return GenerateFloat(args);
     if (args.equirect) return GeneratePanorama(args);
     if (args.cubemap || args.cross) {
         ImageRecord faces[6] = {};

@@ -4,6 +4,8 @@
 
 #include "image/cube_layout.h"
 #include "image/dds_cube_map.h"
+#include "image/float_cube_layout.h"
+#include "image/float_load.h"
 #include "image/load_image_file.h"
 #include "render/equirect_environment.h"
 
@@ -24,25 +26,68 @@ static int LoadPicture(const char* path, ImageRecord* picture)
     return 0;
 }
 
+// The layout of a width x height picture at path, named or told by its
+// shape; CubeLayoutNone after the cause was printed.
+static CubeLayout LayoutOf(const char* path, const char* layoutName, int32_t width, int32_t height)
+{
+    CubeLayout layout = layoutName ? CubeLayoutNamed(layoutName) : CubeLayoutOfSize(width, height);
+    if (layout == CubeLayoutNone) {
+        fprintf(stderr,
+                "lumivex-cli: %s is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of "
+                "6 x 1 or 1 x 6 square faces\n",
+                path, (int)width, (int)height);
+        return CubeLayoutNone;
+    }
+    if (!CubeLayoutFits(layout, width, height)) {
+        fprintf(stderr, "lumivex-cli: %s is %d x %d, which is not a %s layout of square faces\n", path, (int)width,
+                (int)height, CubeLayoutName(layout));
+        return CubeLayoutNone;
+    }
+    return layout;
+}
+
 int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6])
 {
     ImageRecord picture = {};
     if (!LoadPicture(path, &picture)) return 0;
-    CubeLayout layout = layoutName ? CubeLayoutNamed(layoutName) : CubeLayoutOfSize(picture.width, picture.height);
+    CubeLayout layout = LayoutOf(path, layoutName, picture.width, picture.height);
     int ok = 0;
     Failure failure = {};
-    if (layout == CubeLayoutNone)
-        fprintf(stderr,
-                "lumivex-cli: %s is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of "
-                "6 x 1 or 1 x 6 square faces\n",
-                path, (int)picture.width, (int)picture.height);
-    else if (!CubeLayoutFits(layout, picture.width, picture.height))
-        fprintf(stderr, "lumivex-cli: %s is %d x %d, which is not a %s layout of square faces\n", path,
-                (int)picture.width, (int)picture.height, CubeLayoutName(layout));
-    else if (!(ok = SplitCubeLayout(picture, layout, faces, &failure)))
+    if (layout != CubeLayoutNone && !(ok = SplitCubeLayout(picture, layout, faces, &failure)))
         fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
     ReleaseImage(&picture);
     return ok;
+}
+
+static int LoadFloatPicture(const char* path, FloatImage* picture)
+{
+    Failure failure = {};
+    if (LoadFloatImageFile(path, picture, &failure)) return 1;
+    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, FailureText(failure).text);
+    return 0;
+}
+
+int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage faces[6])
+{
+    FloatImage picture = {};
+    if (!LoadFloatPicture(path, &picture)) return 0;
+    CubeLayout layout = LayoutOf(path, layoutName, picture.width, picture.height);
+    int ok = 0;
+    Failure failure = {};
+    if (layout != CubeLayoutNone && !(ok = SplitFloatCubeLayout(picture, layout, faces, &failure)))
+        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
+    ReleaseFloatImage(&picture);
+    return ok;
+}
+
+int LoadFloatPanorama(const char* path, FloatImage* panorama)
+{
+    if (!LoadFloatPicture(path, panorama)) return 0;
+    if (IsEquirectSize(panorama->width, panorama->height)) return 1;
+    fprintf(stderr, "lumivex-cli: %s is %d x %d; an equirectangular panorama is twice as wide as high\n", path,
+            (int)panorama->width, (int)panorama->height);
+    ReleaseFloatImage(panorama);
+    return 0;
 }
 
 int LoadPanorama(const char* path, ImageRecord* panorama)

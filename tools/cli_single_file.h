@@ -2,6 +2,7 @@
 // a cross or a strip of faces, and an equirectangular panorama.
 #pragma once
 
+#include "image/float_image.h"
 #include "image/image_record.h"
 
 // The six faces (CubeFace order) of a DDS cube map. 1 when loaded; 0 after
@@ -15,3 +16,8 @@
 
 // A 2:1 panorama. 1 when loaded; 0 after the cause was printed.
 [[nodiscard]] int LoadPanorama(const char* path, ImageRecord* panorama);
+
+// The same in linear light, for the float path: the faces of a cross or
+// strip (HDR, or 8-bit decoded from sRGB), not yet prepared, and a panorama.
+[[nodiscard]] int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage faces[6]);
+[[nodiscard]] int LoadFloatPanorama(const char* path, FloatImage* panorama);

@@ -132,7 +132,9 @@ TEST(CpuRenderTest, WhiteFacesOfAnySizeGiveWhite)
 }
 
 // A pixel at radius r shows the direction 2 asin r (mirror ball) or pi r
-// (angular) from Front, on the pixel's own bearing: Top up, Left on the left.
+// (angular) from Front, on the pixel's own bearing reversed left to right as
+// in a mirror (Top up, Left on the right), or on the bearing itself in the
+// unmirrored view.
 TEST(CpuRenderTest, ProjectionsShowTheirAnalyticAngles)
 {
     struct Case {
@@ -142,29 +144,33 @@ TEST(CpuRenderTest, ProjectionsShowTheirAnalyticAngles)
         {ProjectionMirrorBall, [](double r) { return 2 * asin(r) * 180 / reference::kPi; }},
         {ProjectionAngular, [](double r) { return 180 * r; }},
     };
-    for (const Case& c : cases) {
-        Picture picture = Render(Settings(257, c.projection), analytic);
-        double worst = 0, worstBearing = 0;
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                double r = Radius(picture, x, y);
-                if (r > 1 - 2.0 / picture.width) continue;  // the outermost ring
-                reference::Rgb colour = picture.At(x, y);
-                double error = fabs(DegreesFromFront(colour) - c.angle(r));
-                worst = std::max(worst, error);
-                double d[3];
-                sphere_map_faces::DirectionOf(colour, d);
-                double nx = (x + 0.5) / picture.width * 2 - 1, ny = (y + 0.5) / picture.height * 2 - 1;
-                if (c.angle(r) > 30 && c.angle(r) < 150) {  // where the bearing reads clearly
-                    double bearing = atan2(d[0] * ny - d[1] * nx, d[0] * nx + d[1] * ny) * 180 / reference::kPi;
-                    worstBearing = std::max(worstBearing, fabs(bearing));
+    for (const Case& c : cases)
+        for (ProbeView view : {ProbeMirrored, ProbeUnmirrored}) {
+            RenderSettings settings = Settings(257, c.projection);
+            settings.view = view;
+            Picture picture = Render(settings, analytic);
+            double worst = 0, worstBearing = 0;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) {
+                    double r = Radius(picture, x, y);
+                    if (r > 1 - 2.0 / picture.width) continue;  // the outermost ring
+                    reference::Rgb colour = picture.At(x, y);
+                    double error = fabs(DegreesFromFront(colour) - c.angle(r));
+                    worst = std::max(worst, error);
+                    double d[3];
+                    sphere_map_faces::DirectionOf(colour, d);
+                    double nx = (x + 0.5) / picture.width * 2 - 1, ny = (y + 0.5) / picture.height * 2 - 1;
+                    if (c.angle(r) > 30 && c.angle(r) < 150) {  // where the bearing reads clearly
+                        double across = view == ProbeMirrored ? -d[0] : d[0];
+                        double bearing = atan2(across * ny - d[1] * nx, across * nx + d[1] * ny) * 180 / reference::kPi;
+                        worstBearing = std::max(worstBearing, fabs(bearing));
+                    }
                 }
-            }
-        printf("%s: worst angle error %.3f degrees, worst bearing %.3f\n", ProjectionName(c.projection), worst,
-               worstBearing);
-        EXPECT_LE(worst, 0.5) << ProjectionName(c.projection);
-        EXPECT_LE(worstBearing, 1.0) << ProjectionName(c.projection);
-    }
+            printf("%s, %s: worst angle error %.3f degrees, worst bearing %.3f\n", ProjectionName(c.projection),
+                   view == ProbeMirrored ? "mirrored" : "unmirrored", worst, worstBearing);
+            EXPECT_LE(worst, 0.5) << ProjectionName(c.projection);
+            EXPECT_LE(worstBearing, 1.0) << ProjectionName(c.projection);
+        }
 }
 
 // The cube faces look a direction up on the face it falls on, the right way

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image/format_table.h"
+#include "image/float_budget.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
 
@@ -94,6 +95,7 @@ TEST(TruncationSweep, EveryCutOfEveryFixtureLoadsOrFailsCleanly)
             ReleaseImage(&image);
             ImageRecord empty = {};
             ASSERT_EQ(memcmp(&image, &empty, sizeof image), 0);
+            ASSERT_EQ(FloatBytesHeld(), 0u) << "an HDR load kept float pixels";
             if (HasFailure() && !failedBefore) break;  // one report per fixture is enough
         }
         EXPECT_EQ(OpenFileCount(), before) << "a load left a file open";

@@ -1,0 +1,25 @@
+#include "image/float_load.h"
+
+#include "image/format_table.h"
+
+int IsFloatImagePath(const char* path)
+{
+    const ImageFormat* format = ImageFormatOfPath(path);
+    return format && format->holdsLinearLight;
+}
+
+int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
+{
+    ReleaseFloatImage(image);
+    const ImageFormat* format = ImageFormatOfPath(path);
+    if (!path || !path[0]) return Fail(failure, FailureNotFound);
+    if (!format) return Fail(failure, FailureUnsupported);
+    if (format->loadFloat) return format->loadFloat(path, image, failure);
+    ImageRecord record = {};
+    Failure cause = {};
+    int ok = format->load(path, &record, &cause) && FloatFromRecord(record, image, &cause);
+    ReleaseImage(&record);
+    if (ok) return 1;
+    // A loader that failed without naming a cause met bytes it could not use.
+    return Fail(failure, cause.code != FailureNone ? cause.code : FailureDamaged);
+}

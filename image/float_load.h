@@ -1,0 +1,15 @@
+// Loading any picture file into linear light, the format chosen by the
+// format table as for every load: the HDR formats decode into floats
+// themselves, 16-bit PNG keeps its 16 bits; 8-bit pictures, sRGB-encoded by
+// convention, are decoded to linear light.
+#pragma once
+
+#include "image/float_image.h"
+#include "platform/failure.h"
+
+// 1 when the file name's format keeps more than 8 bits (Radiance, OpenEXR):
+// a face or output of such a format is drawn in linear light.
+[[nodiscard]] int IsFloatImagePath(const char* path);
+
+// Loads the file at path into an empty image; 0 with the cause.
+[[nodiscard]] int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure);

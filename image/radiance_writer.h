@@ -1,0 +1,19 @@
+// Float pictures as Radiance RGBE files: the usual top-to-bottom order
+// (-Y H +X W), every scanline run-length coded (flat where the format
+// cannot code one: under 8 or over 32767 pixels wide), written through the
+// atomic file writer. RGBE keeps about 1% of each value: an 8-bit mantissa
+// shared by the three channels under the brightest one's exponent.
+#pragma once
+
+#include <stddef.h>
+
+#include "image/float_image.h"
+#include "platform/failure.h"
+
+// The whole file in *data (malloc'd, the caller frees it) and its size.
+[[nodiscard]] int EncodeRadiance(const FloatImage& image, unsigned char** data, size_t* size, Failure* failure);
+[[nodiscard]] int WriteRadianceFile(const char* path, const FloatImage& image, Failure* failure);
+
+// One pixel as RGBE, as Radiance's own float2rgbe makes it: negative and
+// NaN values as 0, values past the format's range as its largest.
+void FloatToRgbe(const float rgb[3], unsigned char rgbe[4]);

@@ -1,0 +1,10 @@
+#include <unistd.h>
+
+#include "platform/memory_size.h"
+
+uint64_t PhysicalMemoryBytes(void)
+{
+    long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return (uint64_t)pages * (uint64_t)pageSize;
+}
