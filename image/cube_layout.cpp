@@ -47,6 +47,14 @@ void CopyCell(const ImageRecord& picture, int side, const Cell& cell, unsigned c
 
 }  // namespace
 
+int CubeLayoutGrid(CubeLayout layout, int32_t* columns, int32_t* rows)
+{
+    if (layout <= CubeLayoutNone || layout > VerticalStrip) return 0;
+    *columns = kShapes[layout].columns;
+    *rows = kShapes[layout].rows;
+    return 1;
+}
+
 int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height)
 {
     if (layout <= CubeLayoutNone || layout > VerticalStrip || width <= 0 || height <= 0) return 0;

@@ -30,6 +30,9 @@ enum CubeLayout {
 [[nodiscard]] CubeLayout CubeLayoutOfSize(int32_t width, int32_t height);
 // 1 when a picture of this size is laid out as layout.
 [[nodiscard]] int CubeLayoutFits(CubeLayout layout, int32_t width, int32_t height);
+// The layout's grid in faces: 4 x 3, 3 x 4, 6 x 1, 1 x 6; 0 for
+// CubeLayoutNone.
+[[nodiscard]] int CubeLayoutGrid(CubeLayout layout, int32_t* columns, int32_t* rows);
 // "hcross", "vcross", "hstrip", "vstrip" and back; CubeLayoutNone for any
 // other name.
 [[nodiscard]] const char* CubeLayoutName(CubeLayout layout);

@@ -19,6 +19,7 @@
 #include "platform/regular_file.h"
 #include "render/cpu_output.h"
 #include "render/cpu_render.h"
+#include "render/environment_output.h"
 #include "render/equirect_environment.h"
 #include "render/face_set.h"
 #include "render/float_environment.h"
@@ -30,6 +31,7 @@
 #include "render/render_to_file.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_output_kind.h"
 #include "tools/cli_single_file.h"
 #include "tools/cli_text.h"
 
@@ -39,7 +41,7 @@ static const char* const usage =
     "                             | --cross FILE [--layout hcross|vcross|hstrip|vstrip]\n"
     "                             | --equirect FILE)\n"
     "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
-    "                            [--projection classic|mirror-ball|angular] [--samples N]\n"
+    "                            [--to KIND] [--face-names SCHEME] [--samples N]\n"
     "                            [--threads N] [--renderer cpu|gl] [--timings]\n"
     "                            [--unmirrored] [--exposure EV] [--float]\n";
 
@@ -87,6 +89,21 @@ static void PrintHelp(void)
         "                     t = 2 asin r (mirror-ball) or pi r (angular); direction d lies at\n"
         "                     (x, y) = r (-d_x, d_y) / |(d_x, d_y)|, t = acos(-d_z / |d|),\n"
         "                     r = sin(t / 2) (mirror-ball) or t / pi (angular)\n"
+        "  --to KIND          what to write: classic (default), mirror-ball or angular (the sphere maps\n"
+        "                     of --projection, a synonym); equirect, a 2:1 panorama (centre Front,\n"
+        "                     turning right goes right, top row straight up); faces, six files\n"
+        "                     BASE_FR.EXT ... BASE_BT.EXT from -o BASE.EXT (the names --autoload\n"
+        "                     reads); hcross, vcross, hstrip, vstrip, the layouts --cross reads;\n"
+        "                     cubemap, a DDS cube map (32-bit BGRA, +X -X +Y -Y +Z -Z as --cubemap\n"
+        "                     reads it). For these --size is the picture's size; without it each\n"
+        "                     face keeps the input's resolution: a face of the input's size, or of a\n"
+        "                     quarter of a panorama's width; a panorama 4 x face by 2 x face. Each\n"
+        "                     pixel is read bilinearly on the face its direction falls on (no seams),\n"
+        "                     --samples N x N a pixel; faces copied at their own size are exact\n"
+        "  --face-names S     the names of --to faces: lumivex (default: _FR _BK _LT _RT _TP _BT),\n"
+        "                     posx (_posx _negx _posy _negy _posz _negz), px (_px _nx _py _ny _pz\n"
+        "                     _nz), words (_right _left _top _bottom _front _back); +x is Right,\n"
+        "                     +y Top, +z Front, as in a DDS cube map\n"
         "  --unmirrored       mirror-ball and angular as the fisheye view from the centre instead\n"
         "                     (Right right of the centre): the same with x and d_x not negated\n"
         "  --samples N        N x N samples a pixel, averaged (default 1, at most %d)\n"
@@ -168,6 +185,26 @@ struct GenerateJob {
 static GenerateJob job;
 // Autoload's six names, one allocation held to the end of the run.
 static char* autoloadPaths = nullptr;
+// The six names of --to faces, likewise.
+static char* faceOutputPaths = nullptr;
+
+// Each name of --to faces: the output's, a separator, a tag of at most four
+// characters and the terminator.
+static size_t FaceOutputFieldSize(void) { return strlen(job.outputPath) + 8; }
+
+// --to faces: the six names after -o; 0 when reported.
+static int ComposeFaceOutputs(int scheme)
+{
+    size_t fieldSize = FaceOutputFieldSize();
+    faceOutputPaths = static_cast<char*>(malloc(6 * fieldSize));
+    if (!faceOutputPaths) {
+        ReportPath("cannot write ", job.outputPath, "out of memory");
+        return 0;
+    }
+    if (ComposeFaceFileNames(job.outputPath, scheme, faceOutputPaths, fieldSize)) return 1;
+    ReportPath("cannot name the faces after ", job.outputPath, nullptr);
+    return 0;
+}
 
 // --autoload: the six names composed from one file of the set, as Autoload
 // does, of any length.
@@ -219,6 +256,9 @@ struct GenerateArguments {
     int exposureGiven;  // --exposure: the map is drawn in linear light
     double exposure;
     int fullFloat;  // --float
+    OutputChoice to;  // --to, when not a sphere map
+    int faceNames;    // --face-names: the scheme of --to faces
+    int sizeGiven;    // --size
 };
 
 static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
@@ -237,6 +277,17 @@ static int ReadRenderOption(const char* option, const char* value, GenerateArgum
     } else if (strcmp(option, "--projection") == 0) {
         if (!ProjectionFromName(value, &out->requested.projection))
             return WrongArguments("bad --projection (classic, mirror-ball or angular):", value);
+        out->to = OutputChoice{OutputSphereMap, CubeLayoutNone};
+    } else if (strcmp(option, "--to") == 0) {
+        if (ProjectionFromName(value, &out->requested.projection))
+            out->to = OutputChoice{OutputSphereMap, CubeLayoutNone};
+        else if (!OutputKindNamed(value, &out->to))
+            return WrongArguments("bad --to (classic, mirror-ball, angular, equirect, faces, hcross, vcross, "
+                                  "hstrip, vstrip or cubemap):",
+                                  value);
+    } else if (strcmp(option, "--face-names") == 0) {
+        out->faceNames = FaceNameSchemeNamed(value);
+        if (out->faceNames < 0) return WrongArguments("bad --face-names (lumivex, posx, px or words):", value);
     } else if (strcmp(option, "--samples") == 0) {
         if (!ReadCount(value, 1, MaxCpuSamples, &out->requested.samples))
             return WrongArguments("bad --samples (1 to 16):", value);
@@ -264,6 +315,10 @@ static int DrawnInLinearLight(const GenerateArguments& args)
 static int CheckGlArguments(const GenerateArguments& args)
 {
     if (!args.gl) return 0;
+    if (args.to.kind != OutputSphereMap)
+        return WrongArguments("--renderer gl draws sphere maps; the other outputs of --to are drawn by the CPU "
+                              "renderer",
+                              nullptr);
     if (DrawnInLinearLight(args))
         return WrongArguments("--renderer gl draws 8-bit faces to an 8-bit output; HDR faces and outputs and "
                               "--exposure are drawn by the CPU renderer",
@@ -291,6 +346,51 @@ static int CheckSources(const GenerateArguments& args)
     if (args.layout && !args.cross) return WrongArguments("--layout goes with --cross", nullptr);
     if (args.equirect && args.gl)
         return WrongArguments("--renderer gl draws six faces; a panorama is drawn by the CPU renderer", nullptr);
+    return 0;
+}
+
+// The face size --size gives an output other than a sphere map, 0 when it
+// gives none that output can have.
+static int32_t FaceSizeOfOutputSize(const OutputChoice& to, int32_t width, int32_t height)
+{
+    if (width < 1 || height < 1 || width > MaxCpuOutputSize || height > MaxCpuOutputSize) return 0;
+    switch (to.kind) {
+    case OutputEquirect: return width == 2 * height;  // any panorama of that shape
+    case OutputFaces:
+    case OutputCubeMap: return width == height ? width : 0;
+    case OutputLayout: {
+        int32_t columns = 1, rows = 1;
+        return CubeLayoutGrid(to.layout, &columns, &rows) && CubeLayoutFits(to.layout, width, height) && width % columns == 0 ? width / columns : 0;
+    }
+    default: return 0;
+    }
+}
+
+// An output other than a sphere map: 8-bit, of a size it can have, faces
+// named after an -o with an extension. 0 when that holds; otherwise the exit
+// code already reported.
+static int CheckOutputKind(const GenerateArguments& args)
+{
+    if (args.to.kind == OutputSphereMap) return 0;
+    if (DrawnInLinearLight(args))
+        return WrongArguments("--to equirect, faces, the layouts and cubemap write 8-bit pictures; HDR faces, HDR "
+                              "outputs and --exposure go to a sphere map",
+                              nullptr);
+    if (args.sizeGiven && FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height) == 0) {
+        const char* why = args.to.kind == OutputEquirect ? "bad --size for --to equirect (twice as wide as high):"
+                          : args.to.kind == OutputLayout ? "bad --size for that layout (whole square faces):"
+                                                         : "bad --size for square faces (W equal to H):";
+        char size[64];
+        snprintf(size, sizeof size, "%dx%d", (int)args.requested.width, (int)args.requested.height);
+        return WrongArguments(why, size);
+    }
+    if (args.to.kind == OutputFaces) {
+        const char* output = args.output ? args.output : "Untitled.bmp";
+        const char* slash = LastPathSeparator(output);
+        const char* dot = strrchr(slash ? slash + 1 : output, '.');
+        if (!dot || dot == (slash ? slash + 1 : output) || dot[1] == 0)
+            return WrongArguments("--to faces names six files after -o BASE.EXT, which needs an extension:", output);
+    }
     return 0;
 }
 
@@ -332,6 +432,7 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         else if (strcmp(option, "--size") == 0) {
             if (!ReadSize(value, &out->requested.width, &out->requested.height))
                 return WrongArguments("bad --size (WxH):", value);
+            out->sizeGiven = 1;
         } else if (strcmp(option, "--tessellation") == 0) {
             if (!ReadInteger(value, strlen(value), &out->requested.tessellation))
                 return WrongArguments("bad --tessellation:", value);
@@ -353,6 +454,7 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
             return code;
     }
     if (int code = CheckSources(*out)) return code;
+    if (int code = CheckOutputKind(*out)) return code;
     int faceCount = 0;
     for (const char* face : out->faces) faceCount += face != nullptr;
     if (out->cubemap || out->cross || out->equirect) return CheckGlArguments(*out);
@@ -398,18 +500,50 @@ static void ReportRenderFailure(const Failure& failure)
     fputc('\n', stderr);
 }
 
-// Renders the map of environment on the CPU and writes it; the exit code.
-static int RenderOnCpu(const Environment& environment)
+
+// Writes an output other than a sphere map; its faces inputFaceSize pixels
+// unless --size said otherwise. 1 when written.
+static int WriteOtherOutput(const GenerateArguments& args, const Environment& environment, int32_t inputFaceSize,
+                            Failure* failure)
+{
+    const OutputJob output = {&environment, job.settings.samples, job.settings.threads};
+    int32_t faceSize = args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
+                                      : inputFaceSize;
+    switch (args.to.kind) {
+    case OutputEquirect:
+        return args.sizeGiven
+                   ? WriteEquirectOutput(job.outputPath, output, args.requested.width, args.requested.height, failure)
+                   : WriteEquirectOutput(job.outputPath, output, 4 * faceSize, 2 * faceSize, failure);
+    case OutputLayout: return WriteLayoutOutput(job.outputPath, output, args.to.layout, faceSize, failure);
+    case OutputCubeMap: return WriteDdsCubeOutput(job.outputPath, output, faceSize, failure);
+    default: break;
+    }
+    const char* paths[6];
+    for (int face = 0; face < 6; ++face) paths[face] = faceOutputPaths + (size_t)face * FaceOutputFieldSize();
+    if (!WriteFaceFiles(paths, output, faceSize, failure)) return 0;
+    for (const FaceOption& option : faceOptions) {
+        fputs("wrote ", stdout);
+        PutEscaped(stdout, paths[option.face]);
+        fputc('\n', stdout);
+    }
+    return 1;
+}
+
+// Renders the map of environment on the CPU (or the output --to asks for)
+// and writes it; the exit code.
+static int RenderOnCpu(const GenerateArguments& args, const Environment& environment, int32_t inputFaceSize)
 {
     Failure failure = {};
-    if (WriteSphereMapCpu(job.outputPath, environment, &failure)) return 0;
+    if (args.to.kind == OutputSphereMap ? WriteSphereMapCpu(job.outputPath, environment, &failure)
+                                        : WriteOtherOutput(args, environment, inputFaceSize, &failure))
+        return 0;
     ReportRenderFailure(failure);
     return 1;
 }
 
-static int GenerateOnCpu(void)
+static int GenerateOnCpu(const GenerateArguments& args)
 {
-    int code = RenderOnCpu(FaceSetEnvironment());
+    int code = RenderOnCpu(args, FaceSetEnvironment(), generation.faceImages[Front].width);
     ReleaseFaceSet();
     return code;
 }
@@ -433,10 +567,14 @@ static int OutputIsAnInput(const GenerateArguments& args)
 {
     const char* inputs[9] = {args.cubemap, args.cross, args.equirect};
     for (int i = 0; i < 6; ++i) inputs[3 + i] = job.facePaths[faceOptions[i].face];
-    for (const char* input : inputs) {
-        if (input && SameExistingFile(job.outputPath, input)) {
-            ReportPath("the output would overwrite the face ", input, nullptr);
-            return 1;
+    int outputs = faceOutputPaths ? 6 : 1;
+    for (int i = 0; i < outputs; ++i) {
+        const char* output = faceOutputPaths ? faceOutputPaths + (size_t)i * FaceOutputFieldSize() : job.outputPath;
+        for (const char* input : inputs) {
+            if (input && SameExistingFile(output, input)) {
+                ReportPath("the output would overwrite the face ", input, nullptr);
+                return 1;
+            }
         }
     }
     return 0;
@@ -464,7 +602,7 @@ static int GeneratePanorama(const GenerateArguments& args)
     ImageRecord panorama = {};
     if (!LoadPanorama(args.equirect, &panorama)) return 1;
     MarkStage(StageLoading);
-    int code = RenderOnCpu(EquirectEnvironment(&panorama));
+    int code = RenderOnCpu(args, EquirectEnvironment(&panorama), panorama.width / 4 > 0 ? panorama.width / 4 : 1);
     ReleaseImage(&panorama);
     return code;
 }
@@ -535,7 +673,7 @@ static int Generate(const GenerateArguments& args)
             return 1;
         }
     }
-    if (!args.gl) return GenerateOnCpu();
+    if (!args.gl) return GenerateOnCpu(args);
     if (!GlFitsAddressLimit()) {
         ReleaseFaceSet();
         return 1;
@@ -583,7 +721,8 @@ int RunGenerate(int argc, char** argv)
     if (int code = ParseArguments(argc, argv, &args)) return code;
     ApplyArguments(args);
     int code = 0;
-    if (args.autoload && !Autoload(args.autoload)) code = 1;
+    if (args.to.kind == OutputFaces && !ComposeFaceOutputs(args.faceNames)) code = 1;
+    if (code == 0 && args.autoload && !Autoload(args.autoload)) code = 1;
     if (code == 0 && OutputIsAnInput(args)) code = 2;
     if (code == 0) {
         if (args.timings) StartStageTimings();

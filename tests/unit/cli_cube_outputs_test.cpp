@@ -1,0 +1,256 @@
+// lumivex-cli generate --to: the outputs other than the sphere map, checked
+// with the direction-coded cube (each texel's colour is its view direction),
+// read back by the test's own readers and by lumivex-cli itself.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <math.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/unit/direction_cube.h"
+#include "tests/unit/loader_test_support.h"
+
+namespace {
+
+using direction_cube::Bytes;
+using direction_cube::Picture;
+
+const int kSide = 64;
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+// A 24-bit BMP file as lumivex-cli writes it, top row first; empty when it
+// is not one.
+Picture ReadBmp(const Bytes& file)
+{
+    Picture picture;
+    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return picture;
+    auto u32 = [&](size_t at) { return (uint32_t)(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24); };
+    int width = (int)u32(18), height = (int)u32(22);
+    size_t row = ((size_t)3 * width + 3) & ~(size_t)3;
+    if (file.size() < 54 + row * height) return picture;
+    picture = Picture{width, height, Bytes((size_t)width * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* in = &file[54 + (size_t)(height - 1 - y) * row + 3 * (size_t)x];
+            unsigned char* out = picture.At(x, y);
+            out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 255;
+        }
+    return picture;
+}
+
+// The angle in degrees between the direction a colour encodes and d.
+double AngleToColour(const unsigned char* colour, const double d[3])
+{
+    double c[3], cc = 0, dd = 0, cd = 0;
+    for (int i = 0; i < 3; ++i) {
+        c[i] = colour[i] / 255.0 * 2.0 - 1.0;
+        cc += c[i] * c[i], dd += d[i] * d[i], cd += c[i] * d[i];
+    }
+    double cosine = cd / sqrt(cc * dd);
+    return acos(std::min(1.0, std::max(-1.0, cosine))) * 180.0 / M_PI;
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    return values[(size_t)(share * (double)(values.size() - 1))];
+}
+
+class CliCubeOutputs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/lumivex-outputs-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        const char* options[6] = {"--back", "--front", "--left", "--right", "--bottom", "--top"};  // CubeFace order
+        for (int face = 0; face < 6; ++face) {
+            std::string name = "face" + std::to_string(face) + ".ppm";
+            ASSERT_TRUE(direction_cube::WritePpm(dir + "/" + name, direction_cube::LumivexFace(face, kSide)));
+            faces += std::string(options[face]) + " " + name + " ";
+        }
+    }
+    void TearDown() override { ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0); }
+
+    CliRun Generate(const std::string& args)
+    {
+        std::string command = "cd '" + dir + "' && '" LUMIVEX_CLI "' generate " + args + " 2>'" + dir +
+                              "/stderr' >'" + dir + "/stdout'";
+        CliRun run;
+        int status = system(command.c_str());
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Bytes err = loader_test::ReadFixture(dir + "/stderr"), out = loader_test::ReadFixture(dir + "/stdout");
+        run.err.assign(err.begin(), err.end());
+        run.out.assign(out.begin(), out.end());
+        return run;
+    }
+    Bytes Output(const std::string& name) { return loader_test::ReadFixture(dir + "/" + name); }
+    bool Exists(const std::string& name) { return access((dir + "/" + name).c_str(), F_OK) == 0; }
+
+    std::string dir, faces;
+};
+
+// Every pixel of the panorama shows its own direction: centre Front,
+// turning right goes right, the top row straight up.
+TEST_F(CliCubeOutputs, TheEquirectShowsEachPixelsDirection)
+{
+    for (const char* setting : {"", "--size 512x256", "--size 200x100 --samples 3"}) {
+        SCOPED_TRACE(setting);
+        CliRun run = Generate(faces + "--to equirect " + setting + " -o pano.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        Picture pano = ReadBmp(Output("pano.bmp"));
+        if (setting[0] == 0) {
+            EXPECT_EQ(pano.width, 4 * kSide);
+            EXPECT_EQ(pano.height, 2 * kSide);
+        }
+        ASSERT_EQ(pano.width, 2 * pano.height);
+        std::vector<double> angles;
+        for (int y = 0; y < pano.height; ++y)
+            for (int x = 0; x < pano.width; ++x) {
+                double longitude = ((x + 0.5) / pano.width - 0.5) * 2.0 * M_PI;
+                double latitude = (0.5 - (y + 0.5) / pano.height) * M_PI;
+                const double d[3] = {cos(latitude) * sin(longitude), sin(latitude), -cos(latitude) * cos(longitude)};
+                angles.push_back(AngleToColour(pano.At(x, y), d));
+            }
+        EXPECT_LE(Percentile(angles, 0.5), 1.0);
+        EXPECT_LE(Percentile(angles, 0.99), 3.0);
+    }
+}
+
+// Faces to each single-file form and back as input: the same sphere map, byte
+// for byte; so are the faces copied at their own size.
+TEST_F(CliCubeOutputs, EveryCubeFormReadsBackAsTheSameSphereMap)
+{
+    ASSERT_EQ(Generate(faces + "--size 128x128 -o want.bmp").code, 0);
+    Bytes want = Output("want.bmp");
+    ASSERT_GT(want.size(), 54u);
+    struct Case {
+        const char* to;
+        const char* file;
+        const char* input;
+    } cases[] = {
+        {"hcross", "x.png", "--cross x.png"},       {"vcross", "x.bmp", "--cross x.bmp"},
+        {"hstrip", "x.bmp", "--cross x.bmp"},       {"vstrip", "x.bmp", "--cross x.bmp --layout vstrip"},
+        {"cubemap", "x.dds", "--cubemap x.dds"},    {"faces", "x.bmp", "--autoload x_FR.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        CliRun run = Generate(faces + "--to " + c.to + " -o " + c.file);
+        ASSERT_EQ(run.code, 0) << run.err;
+        run = Generate(std::string(c.input) + " --size 128x128 -o got.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(Output("got.bmp") == want) << "not the faces' sphere map";
+    }
+    Picture front = ReadBmp(Output("x_FR.bmp"));
+    Picture original = direction_cube::LumivexFace(Front, kSide);
+    EXPECT_TRUE(front.rgba == original.rgba) << "Front not copied pixel for pixel";
+}
+
+// The DDS file read field by field, as any reader of the format would: an
+// uncompressed 32-bit BGRA cube map of all six faces, +X ... -Z holding
+// Direct3D's faces of the same cube.
+TEST_F(CliCubeOutputs, TheCubeMapIsAPlainDirect3dCubeMap)
+{
+    ASSERT_EQ(Generate(faces + "--to cubemap -o cube.dds").code, 0);
+    Bytes dds = Output("cube.dds");
+    ASSERT_EQ(dds.size(), 128u + 6u * 4u * kSide * kSide);
+    auto u32 = [&](size_t at) { return (uint32_t)(dds[at] | dds[at + 1] << 8 | dds[at + 2] << 16 | dds[at + 3] << 24); };
+    EXPECT_EQ(std::string(dds.begin(), dds.begin() + 4), "DDS ");
+    EXPECT_EQ(u32(4), 124u);
+    EXPECT_EQ(u32(12), (uint32_t)kSide);  // height
+    EXPECT_EQ(u32(16), (uint32_t)kSide);  // width
+    EXPECT_EQ(u32(76), 32u);              // pixel format size
+    EXPECT_EQ(u32(80) & 0x44u, 0x40u);    // RGB, no FourCC
+    EXPECT_EQ(u32(88), 32u);
+    EXPECT_EQ(u32(92), 0x00FF0000u);
+    EXPECT_EQ(u32(96), 0x0000FF00u);
+    EXPECT_EQ(u32(100), 0x000000FFu);
+    EXPECT_EQ(u32(112) & 0xFE00u, 0xFE00u);  // a cube map with all six faces
+    for (int stored = 0; stored < 6; ++stored) {
+        SCOPED_TRACE(stored);
+        Picture want = direction_cube::Direct3dFace(stored, kSide);
+        int largest = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const unsigned char* p = &dds[128 + (size_t)stored * 4 * kSide * kSide + 4 * ((size_t)y * kSide + x)];
+                const unsigned char* w = want.At(x, y);
+                for (int c = 0; c < 3; ++c) largest = std::max(largest, abs(p[2 - c] - w[c]));
+                EXPECT_EQ(p[3], 255);
+            }
+        EXPECT_LE(largest, 1);
+    }
+}
+
+// A smooth environment (a panorama) made into a cross: the largest jump
+// between neighbours across a face edge is no larger than inside a face.
+TEST_F(CliCubeOutputs, FaceEdgesShowNoSeam)
+{
+    ASSERT_TRUE(direction_cube::WritePpm(dir + "/pano.ppm", direction_cube::Panorama(4 * kSide)));
+    CliRun run = Generate("--equirect pano.ppm --to hcross -o cross.bmp");
+    ASSERT_EQ(run.code, 0) << run.err;
+    Picture cross = ReadBmp(Output("cross.bmp"));
+    const int n = 2 * kSide;  // a quarter of the panorama's width
+    ASSERT_EQ(cross.width, 4 * n);
+    int inside = 0, across = 0;
+    for (int y = n; y < 2 * n; ++y)
+        for (int x = 0; x + 1 < 4 * n; ++x) {
+            int jump = 0;
+            for (int c = 0; c < 3; ++c) jump = std::max(jump, abs(cross.At(x, y)[c] - cross.At(x + 1, y)[c]));
+            int& largest = (x + 1) % n == 0 ? across : inside;
+            largest = std::max(largest, jump);
+        }
+    EXPECT_GT(inside, 0);
+    EXPECT_LE(across, inside + 1);
+}
+
+TEST_F(CliCubeOutputs, FacesAreNamedAfterTheOutputAndPrinted)
+{
+    struct Case {
+        const char* scheme;
+        const char* front;
+    } cases[] = {{"", "set_FR.png"}, {"--face-names posx", "set_posz.png"}, {"--face-names px", "set_pz.png"},
+                 {"--face-names words", "set_front.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.front);
+        CliRun run = Generate(faces + "--to faces " + c.scheme + " -o set.png");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(Exists(c.front));
+        EXPECT_NE(run.out.find(std::string("wrote ") + c.front + "\n"), std::string::npos) << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6);
+    }
+}
+
+TEST_F(CliCubeOutputs, CombinationsThatCannotWorkAreRefusedWithTheReason)
+{
+    struct Case {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"--to equirect --renderer gl -o out.bmp", "--renderer gl draws sphere maps"},
+        {"--to faces -o out", "which needs an extension"},
+        {"--to equirect --size 300x100 -o out.bmp", "twice as wide as high"},
+        {"--to hcross --size 300x100 -o out.bmp", "whole square faces"},
+        {"--to cubemap --size 64x32 -o out.dds", "W equal to H"},
+        {"--to equirect -o out.hdr", "write 8-bit pictures"},
+        {"--to sideways -o out.bmp", "bad --to"},
+        {"--to faces --face-names nato -o out.bmp", "bad --face-names"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        CliRun run = Generate(faces + c.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(Exists("out.bmp") || Exists("out") || Exists("out.dds") || Exists("out.hdr"));
+    }
+}
+
+}  // namespace
