@@ -1,18 +1,13 @@
 #include "render/cpu_render.h"
 
 #include <math.h>
-#include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <atomic>
 #include <thread>
 
 #include "render/classic_map.h"
-
-// Rows are handed out a few at a time: small enough that threads finish
-// together, large enough that taking a band costs nothing.
-enum { kBandRows = 4, kThreadStackBytes = 256 * 1024 };
+#include "render/row_bands.h"
 
 struct RenderJob {
     const RenderSettings* settings;
@@ -21,7 +16,6 @@ struct RenderJob {
     unsigned char* bits;
     size_t rowSize;
     FloatImage* floats;  // set for the float path, in place of bits
-    std::atomic<int32_t> nextBand;
 };
 
 // The colour at one sample point, in pixel (px, py): 0..255 from an 8-bit
@@ -47,12 +41,6 @@ static void SampleAt(const RenderJob& job, int32_t px, int32_t py, float x, floa
         return;
     }
     rgb[0] = rgb[1] = rgb[2] = 0.0f;
-}
-
-static unsigned char Quantize(float value)
-{
-    float v = value + 0.5f;
-    return (unsigned char)(v < 0.0f ? 0 : (v >= 255.0f ? 255 : (int32_t)v));
 }
 
 // The pixel's colour: sample points sit at the centres of an n x n grid over
@@ -82,8 +70,9 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
 
 // Row py, counted from the bottom: into the DIB's bytes, or as linear light
 // into the float picture, whose rows run from the top.
-static void DrawRow(const RenderJob& job, int32_t py)
+static void DrawRow(const void* context, int32_t py)
 {
+    const RenderJob& job = *static_cast<const RenderJob*>(context);
     const RenderSettings& settings = *job.settings;
     if (job.floats) {
         float* row = job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py);
@@ -94,23 +83,11 @@ static void DrawRow(const RenderJob& job, int32_t py)
     for (int32_t px = 0; px < settings.width; ++px) {
         float rgb[3];
         PixelAt(job, px, py, rgb);
-        row[3 * px] = Quantize(rgb[2]);
-        row[3 * px + 1] = Quantize(rgb[1]);
-        row[3 * px + 2] = Quantize(rgb[0]);
+        row[3 * px] = QuantizeLevel(rgb[2]);
+        row[3 * px + 1] = QuantizeLevel(rgb[1]);
+        row[3 * px + 2] = QuantizeLevel(rgb[0]);
     }
     memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
-}
-
-static void* DrawBands(void* argument)
-{
-    RenderJob& job = *static_cast<RenderJob*>(argument);
-    int32_t height = job.settings->height;
-    for (;;) {
-        int32_t band = job.nextBand.fetch_add(1);
-        if ((int64_t)band * kBandRows >= height) return nullptr;
-        int32_t end = band * kBandRows + kBandRows < height ? band * kBandRows + kBandRows : height;
-        for (int32_t py = band * kBandRows; py < end; ++py) DrawRow(job, py);
-    }
 }
 
 int32_t CpuRenderThreads(int32_t requested)
@@ -120,23 +97,6 @@ int32_t CpuRenderThreads(int32_t requested)
     // count on Windows); 0 means it could not tell.
     long cores = (long)std::thread::hardware_concurrency();
     return cores < 1 ? 1 : (cores > MaxCpuThreads ? MaxCpuThreads : (int32_t)cores);
-}
-
-// A thread that cannot be started leaves its bands to the others.
-static void RunThreads(RenderJob* job, int32_t count)
-{
-    pthread_t threads[MaxCpuThreads];
-    int32_t started = 0;
-    pthread_attr_t attributes;
-    int haveAttributes = pthread_attr_init(&attributes) == 0;
-    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
-    for (int32_t i = 1; i < count; ++i) {
-        if (pthread_create(&threads[started], haveAttributes ? &attributes : nullptr, DrawBands, job) != 0) break;
-        ++started;
-    }
-    if (haveAttributes) pthread_attr_destroy(&attributes);
-    DrawBands(job);
-    for (int32_t i = 0; i < started; ++i) pthread_join(threads[i], nullptr);
 }
 
 int CpuSettingsAllowed(const RenderSettings& s, size_t rowSize, Failure* failure)
@@ -164,8 +124,8 @@ static int Render(const RenderSettings& settings, const Environment& environment
             return Fail(failure, FailureTessellationOutOfRange);
         }
     }
-    RenderJob job = {&settings, &environment, classic, bits, rowSize, floats, {0}};
-    RunThreads(&job, CpuRenderThreads(settings.threads));
+    const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats};
+    DrawRowsInBands(settings.height, settings.threads, DrawRow, &job);
     free(classic);
     return 1;
 }

@@ -20,20 +20,6 @@ enum : uint32_t {
 // +X -X +Y -Y +Z -Z as CubeFace.
 static const int kDdsFaceOrder[6] = {Right, Left, Top, Bottom, Front, Back};
 
-namespace {
-struct DdsFaceDraw {
-    int face;
-    int32_t faceSize;
-};
-}  // namespace
-
-static int DdsFaceDirection(const void* context, double x, double y, float direction[3])
-{
-    const DdsFaceDraw& draw = *static_cast<const DdsFaceDraw*>(context);
-    FaceDirection(draw.face, x / draw.faceSize, y / draw.faceSize, direction);
-    return 1;
-}
-
 static void PutHeader(unsigned char* header, uint32_t faceSize)
 {
     memset(header, 0, kDdsHeaderBytes);
@@ -71,8 +57,9 @@ int WriteDdsCubeOutput(const char* path, const OutputJob& job, int32_t faceSize,
     }
     PutHeader(file, (uint32_t)faceSize);
     for (int i = 0; i < 6; ++i) {
-        const DdsFaceDraw draw = {kDdsFaceOrder[i], faceSize};
-        const RemapJob remap = {job.environment, faceSize, faceSize, job.samples, job.threads, DdsFaceDirection, &draw};
+        const FacePicture picture = {kDdsFaceOrder[i], faceSize};
+        const RemapJob remap = {job.environment, faceSize, faceSize, job.samples, job.threads, FacePictureDirection,
+                                &picture};
         RenderRemapped(remap, rows, rowSize);
         // The rendered rows run from the bottom; a DDS face from the top.
         unsigned char* out = file + kDdsHeaderBytes + (size_t)i * faceBytes;

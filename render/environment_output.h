@@ -34,6 +34,13 @@ void RenderRemapped(const RemapJob& job, unsigned char* bits, size_t rowSize);
 // and down the face as Lumivex takes a face (seen from the cube's centre,
 // before any preparation).
 void FaceDirection(int face, double u, double v, float direction[3]);
+// The directions of one face picture of faceSize pixels: a DirectionAtPoint
+// whose context is a FacePicture.
+struct FacePicture {
+    int face;
+    int32_t faceSize;
+};
+int FacePictureDirection(const void* context, double x, double y, float direction[3]);
 
 // What every output shares: the environment and how it is sampled.
 struct OutputJob {

@@ -6,23 +6,16 @@
 namespace {
 struct FaceDraw {
     OutputJob job;
-    int face;
-    int32_t faceSize;
+    FacePicture picture;
 };
 }  // namespace
-
-static int FaceFileDirection(const void* context, double x, double y, float direction[3])
-{
-    const FaceDraw& draw = *static_cast<const FaceDraw*>(context);
-    FaceDirection(draw.face, x / draw.faceSize, y / draw.faceSize, direction);
-    return 1;
-}
 
 static int DrawFace(const void* context, unsigned char* bits, size_t rowSize, Failure*)
 {
     const FaceDraw& draw = *static_cast<const FaceDraw*>(context);
-    const RemapJob remap = {draw.job.environment, draw.faceSize, draw.faceSize, draw.job.samples, draw.job.threads,
-                            FaceFileDirection, &draw};
+    const int32_t side = draw.picture.faceSize;
+    const RemapJob remap = {draw.job.environment, side, side, draw.job.samples, draw.job.threads,
+                            FacePictureDirection, &draw.picture};
     RenderRemapped(remap, bits, rowSize);
     return 1;
 }
@@ -31,7 +24,7 @@ int WriteFaceFiles(const char* const paths[6], const OutputJob& job, int32_t fac
 {
     if (faceSize < 1 || faceSize > 65536) return FailWithSize(failure, FailureSizeOutOfRange, faceSize, faceSize);
     for (int face = 0; face < 6; ++face) {
-        const FaceDraw draw = {job, face, faceSize};
+        const FaceDraw draw = {job, {face, faceSize}};
         if (!WriteRowsAsBmpOrPng(paths[face], faceSize, faceSize, DrawFace, &draw, failure)) return 0;
     }
     return 1;

@@ -1,0 +1,53 @@
+#include "render/row_bands.h"
+
+#include <pthread.h>
+
+#include <atomic>
+
+#include "render/cpu_render.h"
+
+// Rows are handed out a few at a time: small enough that threads finish
+// together, large enough that taking a band costs nothing.
+enum { kBandRows = 4, kThreadStackBytes = 256 * 1024 };
+
+namespace {
+struct BandRun {
+    int32_t rows;
+    DrawOneRow draw;
+    const void* context;
+    std::atomic<int32_t> nextBand;
+};
+}  // namespace
+
+static void* DrawBands(void* argument)
+{
+    BandRun& run = *static_cast<BandRun*>(argument);
+    for (;;) {
+        int32_t band = run.nextBand.fetch_add(1);
+        if ((int64_t)band * kBandRows >= run.rows) return nullptr;
+        int32_t end = band * kBandRows + kBandRows < run.rows ? band * kBandRows + kBandRows : run.rows;
+        for (int32_t row = band * kBandRows; row < end; ++row) run.draw(run.context, row);
+    }
+}
+
+void DrawRowsInBands(int32_t rows, int32_t threads, DrawOneRow draw, const void* context)
+{
+    BandRun run;
+    run.rows = rows;
+    run.draw = draw;
+    run.context = context;
+    run.nextBand = 0;
+    int32_t count = CpuRenderThreads(threads);
+    pthread_t started[MaxCpuThreads];
+    int32_t startedCount = 0;
+    pthread_attr_t attributes;
+    int haveAttributes = pthread_attr_init(&attributes) == 0;
+    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+    for (int32_t i = 1; i < count; ++i) {
+        if (pthread_create(&started[startedCount], haveAttributes ? &attributes : nullptr, DrawBands, &run) != 0) break;
+        ++startedCount;
+    }
+    if (haveAttributes) pthread_attr_destroy(&attributes);
+    DrawBands(&run);
+    for (int32_t i = 0; i < startedCount; ++i) pthread_join(started[i], nullptr);
+}

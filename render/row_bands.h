@@ -1,0 +1,18 @@
+// Rows drawn in bands over threads: each row on its own, so the result does
+// not depend on how many threads ran. Shared by every CPU picture.
+#pragma once
+
+#include <stdint.h>
+
+// Draws row 0 to rows - 1 through draw, on CpuRenderThreads(threads)
+// threads, the calling one included; a thread that cannot be started leaves
+// its bands to the others.
+typedef void (*DrawOneRow)(const void* context, int32_t row);
+void DrawRowsInBands(int32_t rows, int32_t threads, DrawOneRow draw, const void* context);
+
+// A channel of 0..255 as a byte, rounded to the nearest, clipped.
+inline unsigned char QuantizeLevel(float value)
+{
+    float v = value + 0.5f;
+    return (unsigned char)(v < 0.0f ? 0 : (v >= 255.0f ? 255 : (int32_t)v));
+}
