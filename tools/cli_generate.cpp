@@ -27,8 +27,10 @@
 #include "render/float_output.h"
 #include "render/generation.h"
 #include "render/headless_output.h"
+#include "render/probe_environment.h"
 #include "render/render_settings.h"
 #include "render/render_to_file.h"
+#include "render/rotated_environment.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
 #include "tools/cli_output_kind.h"
@@ -39,9 +41,10 @@ static const char* const usage =
     "usage: lumivex-cli generate (--front F --back B --left L --right R --top T --bottom M\n"
     "                             | --autoload FILE | --cubemap FILE.dds\n"
     "                             | --cross FILE [--layout hcross|vcross|hstrip|vstrip]\n"
-    "                             | --equirect FILE)\n"
+    "                             | --equirect FILE | --mirror-ball FILE | --angular FILE)\n"
     "                            [--size WxH] [--tessellation N] [--no-fill-corners] [-o OUT]\n"
-    "                            [--to KIND] [--face-names SCHEME] [--samples N]\n"
+    "                            [--to KIND] [--face-names SCHEME] [--rotate YAW,PITCH,ROLL]\n"
+    "                            [--samples N]\n"
     "                            [--threads N] [--renderer cpu|gl] [--timings]\n"
     "                            [--unmirrored] [--exposure EV] [--float]\n";
 
@@ -74,6 +77,15 @@ static void PrintHelp(void)
         "  --layout L         names the layout of --cross instead of its shape\n"
         "  --equirect FILE    an equirectangular panorama (2:1), sampled directly: its centre is\n"
         "                     Front, its top edge straight up (CPU renderer only)\n"
+        "  --mirror-ball FILE a light probe: a square picture (any face format) of a mirrored ball,\n"
+        "  --angular FILE     or an angular map, the disc inscribed in the square, as --projection\n"
+        "                     describes them (the light-probe view unless --unmirrored). A probe has\n"
+        "                     no detail at its rim: a direction whose point falls within a pixel of\n"
+        "                     the rim (for a mirror ball, the directions close to straight behind)\n"
+        "                     takes the colour one pixel inside it, so the background outside the\n"
+        "                     disc is never read (CPU renderer only)\n"
+        "  --rotate Y,P,R     turn the view before any output, in degrees: yaw to the right, pitch up,\n"
+        "                     roll clockwise, in that order (90,0,0 puts Right at the centre)\n"
         "  --size WxH         output size (default 512x512); 0 or less becomes %d, at most %d\n"
         "                     (--renderer gl refuses more than %d, as the desktop program does)\n"
         "  --tessellation N   rings and sectors of the classic disc (default %d, at least %d, at most %d)\n"
@@ -259,6 +271,10 @@ struct GenerateArguments {
     OutputChoice to;  // --to, when not a sphere map
     int faceNames;    // --face-names: the scheme of --to faces
     int sizeGiven;    // --size
+    const char* probe;  // --mirror-ball or --angular
+    SphereProjection probeProjection;
+    int rotated;  // --rotate
+    double yaw, pitch, roll;
 };
 
 static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
@@ -304,7 +320,7 @@ static int ReadRenderOption(const char* option, const char* value, GenerateArgum
 static int DrawnInLinearLight(const GenerateArguments& args)
 {
     if (args.exposureGiven || IsHdrOutputPath(args.output)) return 1;
-    for (const char* input : {args.autoload, args.cross, args.equirect})
+    for (const char* input : {args.autoload, args.cross, args.equirect, args.probe})
         if (input && IsFloatImagePath(input)) return 1;
     for (const char* face : args.faces)
         if (face && IsFloatImagePath(face)) return 1;
@@ -315,6 +331,8 @@ static int DrawnInLinearLight(const GenerateArguments& args)
 static int CheckGlArguments(const GenerateArguments& args)
 {
     if (!args.gl) return 0;
+    if (args.rotated)
+        return WrongArguments("--renderer gl draws the faces unturned; --rotate is drawn by the CPU renderer", nullptr);
     if (args.to.kind != OutputSphereMap)
         return WrongArguments("--renderer gl draws sphere maps; the other outputs of --to are drawn by the CPU "
                               "renderer",
@@ -333,6 +351,23 @@ static int CheckGlArguments(const GenerateArguments& args)
     return 0;
 }
 
+// Three numbers of degrees, as strtod reads them, separated by commas.
+static int ReadRotation(const char* text, GenerateArguments* out)
+{
+    double angles[3];
+    const char* at = text;
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        angles[i] = strtod(at, &end);
+        if (end == at || !(angles[i] >= -36000.0 && angles[i] <= 36000.0)) return 0;
+        if (*end != (i < 2 ? ',' : 0)) return 0;
+        at = end + 1;
+    }
+    out->rotated = 1;
+    out->yaw = angles[0], out->pitch = angles[1], out->roll = angles[2];
+    return 1;
+}
+
 // One source of faces at a time: six files, a set, a cube map, a layout or
 // a panorama. 0 when that holds; otherwise the exit code already reported.
 static int CheckSources(const GenerateArguments& args)
@@ -340,12 +375,16 @@ static int CheckSources(const GenerateArguments& args)
     int faceCount = 0;
     for (const char* face : args.faces) faceCount += face != nullptr;
     int sources = (faceCount > 0) + (args.autoload != nullptr) + (args.cubemap != nullptr) +
-                  (args.cross != nullptr) + (args.equirect != nullptr);
-    if (sources > 1 && (args.cubemap || args.cross || args.equirect))
-        return WrongArguments("give one source: six faces, --autoload, --cubemap, --cross or --equirect", nullptr);
+                  (args.cross != nullptr) + (args.equirect != nullptr) + (args.probe != nullptr);
+    if (sources > 1 && (args.cubemap || args.cross || args.equirect || args.probe))
+        return WrongArguments("give one source: six faces, --autoload, --cubemap, --cross, --equirect, "
+                              "--mirror-ball or --angular",
+                              nullptr);
     if (args.layout && !args.cross) return WrongArguments("--layout goes with --cross", nullptr);
     if (args.equirect && args.gl)
         return WrongArguments("--renderer gl draws six faces; a panorama is drawn by the CPU renderer", nullptr);
+    if (args.probe && args.gl)
+        return WrongArguments("--renderer gl draws six faces; a light probe is drawn by the CPU renderer", nullptr);
     return 0;
 }
 
@@ -446,6 +485,13 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
             out->layout = value;
         } else if (strcmp(option, "--equirect") == 0)
             out->equirect = value;
+        else if (strcmp(option, "--mirror-ball") == 0 || strcmp(option, "--angular") == 0) {
+            if (out->probe) return WrongArguments("give one light probe, not two:", value);
+            out->probe = value;
+            out->probeProjection = option[2] == 'm' ? ProjectionMirrorBall : ProjectionAngular;
+        } else if (strcmp(option, "--rotate") == 0) {
+            if (!ReadRotation(value, out)) return WrongArguments("bad --rotate (YAW,PITCH,ROLL in degrees):", value);
+        }
         else if (strcmp(option, "--exposure") == 0) {
             if (!ReadExposure(value, &out->exposure)) return WrongArguments("bad --exposure (-64 to 64 EV):", value);
             out->exposureGiven = 1;
@@ -457,7 +503,7 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
     if (int code = CheckOutputKind(*out)) return code;
     int faceCount = 0;
     for (const char* face : out->faces) faceCount += face != nullptr;
-    if (out->cubemap || out->cross || out->equirect) return CheckGlArguments(*out);
+    if (out->cubemap || out->cross || out->equirect || out->probe) return CheckGlArguments(*out);
     if (out->autoload && faceCount)
         return WrongArguments("--autoload replaces the six face options", nullptr);
     if (!out->autoload && faceCount != 6)
@@ -531,8 +577,11 @@ static int WriteOtherOutput(const GenerateArguments& args, const Environment& en
 
 // Renders the map of environment on the CPU (or the output --to asks for)
 // and writes it; the exit code.
-static int RenderOnCpu(const GenerateArguments& args, const Environment& environment, int32_t inputFaceSize)
+static int RenderOnCpu(const GenerateArguments& args, const Environment& source, int32_t inputFaceSize)
 {
+    RotatedSource rotation;
+    SetViewRotation(&rotation, source, args.yaw, args.pitch, args.roll);
+    const Environment environment = args.rotated ? RotatedEnvironment(&rotation) : source;
     Failure failure = {};
     if (args.to.kind == OutputSphereMap ? WriteSphereMapCpu(job.outputPath, environment, &failure)
                                         : WriteOtherOutput(args, environment, inputFaceSize, &failure))
@@ -565,8 +614,8 @@ static void ReportFaceFailure(const FaceSetFailure& failure)
 // An output that is one of the inputs (by any name) would destroy it.
 static int OutputIsAnInput(const GenerateArguments& args)
 {
-    const char* inputs[9] = {args.cubemap, args.cross, args.equirect};
-    for (int i = 0; i < 6; ++i) inputs[3 + i] = job.facePaths[faceOptions[i].face];
+    const char* inputs[10] = {args.cubemap, args.cross, args.equirect, args.probe};
+    for (int i = 0; i < 6; ++i) inputs[4 + i] = job.facePaths[faceOptions[i].face];
     int outputs = faceOutputPaths ? 6 : 1;
     for (int i = 0; i < outputs; ++i) {
         const char* output = faceOutputPaths ? faceOutputPaths + (size_t)i * FaceOutputFieldSize() : job.outputPath;
@@ -600,17 +649,34 @@ static int GlFitsAddressLimit(void)
 static int GeneratePanorama(const GenerateArguments& args)
 {
     ImageRecord panorama = {};
-    if (!LoadPanorama(args.equirect, &panorama)) return 1;
+    if (int code = LoadPanorama(args.equirect, &panorama)) return code;
     MarkStage(StageLoading);
     int code = RenderOnCpu(args, EquirectEnvironment(&panorama), panorama.width / 4 > 0 ? panorama.width / 4 : 1);
     ReleaseImage(&panorama);
     return code;
 }
 
+// A light probe drawn straight from its pixels; 0 when written. Its faces
+// keep its resolution: a quarter turn across the disc of an angular map is
+// a quarter of its side, which is a face's side.
+static int GenerateFromProbe(const GenerateArguments& args)
+{
+    ImageRecord picture = {};
+    if (int code = LoadProbe(args.probe, &picture)) return code;
+    MarkStage(StageLoading);
+    const ProbeSource probe = {&picture, nullptr, args.probeProjection, job.settings.view};
+    int code = RenderOnCpu(args, ProbeEnvironment(&probe), picture.width / 4 > 0 ? picture.width / 4 : 1);
+    ReleaseImage(&picture);
+    return code;
+}
+
 // The map in linear light on the CPU, written as the output's name asks;
 // the exit code.
-static int RenderFloatOnCpu(const Environment& environment, const GenerateArguments& args)
+static int RenderFloatOnCpu(const Environment& source, const GenerateArguments& args)
 {
+    RotatedSource rotation;
+    SetViewRotation(&rotation, source, args.yaw, args.pitch, args.roll);
+    const Environment environment = args.rotated ? RotatedEnvironment(&rotation) : source;
     Failure failure = {};
     const FloatOutputOptions options = {args.exposure, args.fullFloat ? ExrFloat : ExrHalf};
     if (WriteSphereMapFloat(job.outputPath, environment, options, &failure)) return 0;
@@ -623,10 +689,19 @@ static int GenerateFloat(const GenerateArguments& args)
 {
     if (args.equirect) {
         FloatImage panorama = {};
-        if (!LoadFloatPanorama(args.equirect, &panorama)) return 1;
+        if (int code = LoadFloatPanorama(args.equirect, &panorama)) return code;
         MarkStage(StageLoading);
         int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args);
         ReleaseFloatImage(&panorama);
+        return code;
+    }
+    if (args.probe) {
+        FloatImage picture = {};
+        if (int code = LoadFloatProbe(args.probe, &picture)) return code;
+        MarkStage(StageLoading);
+        const ProbeSource probe = {nullptr, &picture, args.probeProjection, job.settings.view};
+        int code = RenderFloatOnCpu(ProbeEnvironment(&probe), args);
+        ReleaseFloatImage(&picture);
         return code;
     }
     FloatImage faces[6] = {};
@@ -660,6 +735,7 @@ static int Generate(const GenerateArguments& args)
 {
     if (DrawnInLinearLight(args)) return GenerateFloat(args);
     if (args.equirect) return GeneratePanorama(args);
+    if (args.probe) return GenerateFromProbe(args);
     if (args.cubemap || args.cross) {
         ImageRecord faces[6] = {};
         if (!(args.cubemap ? LoadCubeMapFaces(args.cubemap, faces) : LoadLayoutFaces(args.cross, args.layout, faces)))

@@ -8,6 +8,7 @@
 #include "image/float_load.h"
 #include "image/load_image_file.h"
 #include "render/equirect_environment.h"
+#include "render/probe_environment.h"
 
 int LoadCubeMapFaces(const char* path, ImageRecord faces[6])
 {
@@ -80,22 +81,38 @@ int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage fa
     return ok;
 }
 
-int LoadFloatPanorama(const char* path, FloatImage* panorama)
+// The shape a single picture must have: a panorama 2:1, a probe square.
+static int ShapeHolds(int probe, int32_t width, int32_t height)
 {
-    if (!LoadFloatPicture(path, panorama)) return 0;
-    if (IsEquirectSize(panorama->width, panorama->height)) return 1;
-    fprintf(stderr, "lumivex-cli: %s is %d x %d; an equirectangular panorama is twice as wide as high\n", path,
-            (int)panorama->width, (int)panorama->height);
-    ReleaseFloatImage(panorama);
-    return 0;
+    return probe ? IsProbeSize(width, height) : IsEquirectSize(width, height);
 }
 
-int LoadPanorama(const char* path, ImageRecord* panorama)
+static int RefuseShape(const char* path, int probe, int32_t width, int32_t height)
 {
-    if (!LoadPicture(path, panorama)) return 0;
-    if (IsEquirectSize(panorama->width, panorama->height)) return 1;
-    fprintf(stderr, "lumivex-cli: %s is %d x %d; an equirectangular panorama is twice as wide as high\n", path,
-            (int)panorama->width, (int)panorama->height);
-    ReleaseImage(panorama);
-    return 0;
+    fprintf(stderr, "lumivex-cli: %s is %d x %d; %s\n", path, (int)width, (int)height,
+            probe ? "a light probe is square, its disc inscribed" : "an equirectangular panorama is twice as wide as high");
+    return 2;
 }
+
+static int LoadShapedFloat(const char* path, int probe, FloatImage* picture)
+{
+    if (!LoadFloatPicture(path, picture)) return 1;
+    if (ShapeHolds(probe, picture->width, picture->height)) return 0;
+    int code = RefuseShape(path, probe, picture->width, picture->height);
+    ReleaseFloatImage(picture);
+    return code;
+}
+
+static int LoadShaped(const char* path, int probe, ImageRecord* picture)
+{
+    if (!LoadPicture(path, picture)) return 1;
+    if (ShapeHolds(probe, picture->width, picture->height)) return 0;
+    int code = RefuseShape(path, probe, picture->width, picture->height);
+    ReleaseImage(picture);
+    return code;
+}
+
+int LoadFloatPanorama(const char* path, FloatImage* panorama) { return LoadShapedFloat(path, 0, panorama); }
+int LoadPanorama(const char* path, ImageRecord* panorama) { return LoadShaped(path, 0, panorama); }
+int LoadFloatProbe(const char* path, FloatImage* probe) { return LoadShapedFloat(path, 1, probe); }
+int LoadProbe(const char* path, ImageRecord* probe) { return LoadShaped(path, 1, probe); }

@@ -14,10 +14,15 @@
 // its aspect ratio. 1 when loaded; 0 after the cause was printed.
 [[nodiscard]] int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[6]);
 
-// A 2:1 panorama. 1 when loaded; 0 after the cause was printed.
+// A 2:1 panorama, a square light probe. 0 when loaded; otherwise the exit
+// code after the cause was printed: 1 when the picture could not be read,
+// 2 when it is not of that shape.
 [[nodiscard]] int LoadPanorama(const char* path, ImageRecord* panorama);
+[[nodiscard]] int LoadProbe(const char* path, ImageRecord* probe);
 
 // The same in linear light, for the float path: the faces of a cross or
-// strip (HDR, or 8-bit decoded from sRGB), not yet prepared, and a panorama.
+// strip (HDR, or 8-bit decoded from sRGB), not yet prepared, and a panorama
+// or a probe (returning as the 8-bit loads do).
 [[nodiscard]] int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage faces[6]);
 [[nodiscard]] int LoadFloatPanorama(const char* path, FloatImage* panorama);
+[[nodiscard]] int LoadFloatProbe(const char* path, FloatImage* probe);

@@ -243,7 +243,7 @@ TEST_F(CliCubeInputs, InputsThatAreNoCubeAreRefusedWithTheirReason)
         {"--cross panorama.ppm", 1, "panorama.ppm is 64 x 32, which is no cube layout"},
         {"--cross hstrip.ppm --layout hcross", 1, "hstrip.ppm is 48 x 8, which is not a hcross layout"},
         {"--cross missing.png", 1, "cannot load missing.png"},
-        {"--equirect hstrip.ppm", 1, "hstrip.ppm is 48 x 8; an equirectangular panorama is twice as wide as high"},
+        {"--equirect hstrip.ppm", 2, "hstrip.ppm is 48 x 8; an equirectangular panorama is twice as wide as high"},
         {"--equirect panorama.ppm --renderer gl", 2, "a panorama is drawn by the CPU renderer"},
         {"--cross hcross.png --layout diamond", 2, "bad --layout (hcross, vcross, hstrip or vstrip): diamond"},
         {"--cubemap cube.dds --layout hcross", 2, "--layout goes with --cross"},

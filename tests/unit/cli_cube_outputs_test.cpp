@@ -253,4 +253,89 @@ TEST_F(CliCubeOutputs, CombinationsThatCannotWorkAreRefusedWithTheReason)
     }
 }
 
+// A light probe made by its textbook formula, direction-coded: a mirrored
+// ball photographed from Front (the view reflected off its normal, mapped to
+// the world: the camera's right is Left), and an angular map (pi r from
+// Front, mirrored likewise). Outside the disc black.
+Picture TextbookProbe(bool mirrorBall, int side)
+{
+    Picture picture{side, side, Bytes((size_t)side * side * 4, 0)};
+    for (int py = 0; py < side; ++py)
+        for (int px = 0; px < side; ++px) {
+            double x = 2.0 * (px + 0.5) / side - 1.0, y = 1.0 - 2.0 * (py + 0.5) / side, r = sqrt(x * x + y * y);
+            unsigned char* p = picture.At(px, py);
+            p[3] = 255;
+            if (r > 1.0) continue;
+            if (mirrorBall) {
+                double nz = sqrt(1.0 - r * r);  // the ball's normal (x, y, nz), facing the camera
+                double reflected[3] = {2 * nz * x, 2 * nz * y, 2 * nz * nz - 1};  // of the view (0, 0, -1)
+                direction_cube::PutDirection(p, -reflected[0], reflected[1], -reflected[2]);
+            } else {
+                double theta = M_PI * r, k = r > 0 ? sin(theta) / r : 0;
+                direction_cube::PutDirection(p, -k * x, k * y, -cos(theta));
+            }
+        }
+    return picture;
+}
+
+TEST_F(CliCubeOutputs, ProbesMadeByTheTextbookFormulasGiveTheirDirections)
+{
+    for (bool mirrorBall : {true, false}) {
+        SCOPED_TRACE(mirrorBall ? "mirror ball" : "angular");
+        ASSERT_TRUE(direction_cube::WritePpm(dir + "/probe.ppm", TextbookProbe(mirrorBall, 256)));
+        CliRun run = Generate(std::string(mirrorBall ? "--mirror-ball" : "--angular") +
+                              " probe.ppm --to equirect --size 512x256 -o pano.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        Picture pano = ReadBmp(Output("pano.bmp"));
+        ASSERT_EQ(pano.width, 512);
+        std::vector<double> angles;
+        for (int y = 0; y < pano.height; ++y)
+            for (int x = 0; x < pano.width; ++x) {
+                double longitude = ((x + 0.5) / pano.width - 0.5) * 2.0 * M_PI;
+                double latitude = (0.5 - (y + 0.5) / pano.height) * M_PI;
+                const double d[3] = {cos(latitude) * sin(longitude), sin(latitude), -cos(latitude) * cos(longitude)};
+                if (acos(-d[2]) * 180.0 / M_PI > 75.0) continue;  // 150 degrees around Front
+                angles.push_back(AngleToColour(pano.At(x, y), d));
+            }
+        EXPECT_LE(Percentile(angles, 0.5), 1.0);
+    }
+    Picture oblong{64, 32, Bytes((size_t)64 * 32 * 4, 255)};
+    ASSERT_TRUE(direction_cube::WritePpm(dir + "/oblong.ppm", oblong));
+    CliRun run = Generate("--angular oblong.ppm --to equirect -o pano2.bmp");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_NE(run.err.find("oblong.ppm is 64 x 32; a light probe is square"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists("pano2.bmp"));
+}
+
+// Yaw right, pitch up, roll clockwise: what the centre of the view shows,
+// and where Top goes when the view rolls.
+TEST_F(CliCubeOutputs, RotateTurnsTheViewYawPitchRollInThatOrder)
+{
+    struct Case {
+        const char* angles;
+        int x, y;             // a point of a 65 x 65 sphere map, from its top left
+        double direction[3];  // what it must show
+    } cases[] = {
+        {"90,0,0", 32, 32, {1, 0, 0}},   {"-90,0,0", 32, 32, {-1, 0, 0}}, {"0,90,0", 32, 32, {0, 1, 0}},
+        {"180,0,0", 32, 32, {0, 0, 1}},  {"90,90,0", 32, 32, {0, 1, 0}},  {"90,45,0", 32, 32, {0.7071, 0.7071, 0}},
+        {"0,0,90", 32, 32, {0, 0, -1}},  {"0,0,90", 32, 16, {1, 0, 0}},  {"90,0,90", 32, 16, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angles);
+        CliRun run = Generate(faces + "--projection angular --size 65x65 --rotate " + c.angles + " -o map.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        Picture map = ReadBmp(Output("map.bmp"));
+        ASSERT_EQ(map.width, 65);
+        EXPECT_LE(AngleToColour(map.At(c.x, c.y), c.direction), 4.0);
+    }
+    // Rolled clockwise by 90 degrees, the view's up leans to its right: the
+    // top row of the panorama (straight up in the view) shows Right.
+    ASSERT_EQ(Generate(faces + "--to equirect --size 256x128 --rotate 0,0,90 -o rolled.bmp").code, 0);
+    Picture rolled = ReadBmp(Output("rolled.bmp"));
+    const double right[3] = {1, 0, 0};
+    EXPECT_LE(AngleToColour(rolled.At(128, 0), right), 4.0) << "the top row is not Right";
+    EXPECT_EQ(Generate(faces + "--rotate 90,0 -o x.bmp").code, 2);
+    EXPECT_EQ(Generate(faces + "--rotate 90,0,0 --renderer gl -o x.bmp").code, 2);
+}
+
 }  // namespace
