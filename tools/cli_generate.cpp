@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "image/cube_layout.h"
+#include "image/face_naming_schemes.h"
 #include "image/face_set_names.h"
 #include "image/file_exists.h"
 #include "image/float_load.h"
@@ -65,7 +66,11 @@ static void PrintHelp(void)
         "\n"
         "  --front F ... --bottom M  the six face files\n"
         "  --autoload FILE    any one file of a set named BASE_FR.EXT, BASE_BK.EXT, BASE_LT.EXT,\n"
-        "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder\n"
+        "                     BASE_RT.EXT, BASE_TP.EXT, BASE_BT.EXT; the six are taken from its folder.\n"
+        "                     Also the sets of other tools, in any case, after _ - or . or alone\n"
+        "                     (posx.png): posx negx posy negy posz negz, px nx ..., right left top\n"
+        "                     bottom front back, F R B L U D (U up, D down); +z is Front. A folder\n"
+        "                     with two sets for the name (sky_posx and sky_POSX) is refused\n"
         "  --cubemap FILE     a DDS cube map holding all six faces (uncompressed, DXT1, DXT3, DXT5;\n"
         "                     the top mip level of each): +Z is Front, -Z Back, -X Left, +X Right,\n"
         "                     +Y Top, -Y Bottom, as Direct3D sees them from the centre, none turned\n"
@@ -237,7 +242,23 @@ static int Autoload(const char* file)
     memcpy(folder, file, folderLength);
     folder[folderLength] = 0;
     int found = FindFaceSetPaths(folder, name, FileExists, fields, fieldSize, missing, fieldSize);
-    if (found == FaceSetNoFiles) {
+    // Another tool's naming (posx, px, right, F ...): its own set, if the
+    // name carries one of its tags.
+    int scheme = 0, face = 0;
+    size_t tagStart = 0;
+    if (found != FaceSetFound && FaceNamingTagOf(name, &scheme, &face, &tagStart) && scheme != NamingLumivex)
+        found = FindNamedFaceSet(folder, name, FileExists, fields, fieldSize, missing, fieldSize);
+    if (found == FaceNamingAmbiguous) {
+        fprintf(stderr, "lumivex-cli: the folder holds more than one set for that name; found:\n");
+        char* second = strchr(missing, '\n');  // the two names, one a line
+        if (second) *second++ = 0;
+        for (const char* line : {(const char*)missing, (const char*)second}) {
+            if (!line) continue;
+            PutEscaped(stderr, line);
+            fputc('\n', stderr);
+        }
+        fprintf(stderr, "lumivex-cli: rename one set, or name the six faces\n");
+    } else if (found == FaceSetNoFiles) {
         fprintf(stderr, "lumivex-cli: No files found.\n");
     } else if (found != FaceSetFound) {
         fprintf(stderr, "lumivex-cli: File not found:\n");

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "image/face_naming_schemes.h"
 #include "image/image_record.h"
 #include "platform/path_separator.h"
 
@@ -22,20 +23,16 @@ int OutputKindNamed(const char* name, OutputChoice* choice)
     return 1;
 }
 
-// Each scheme's tags in CubeFace order (Back, Front, Left, Right, Bottom,
-// Top); +Z is Front, as in a DDS cube map.
 static const char* const schemeNames[4] = {"lumivex", "posx", "px", "words"};
-static const char* const schemeTags[4][6] = {
-    {"BK", "FR", "LT", "RT", "BT", "TP"},
-    {"negz", "posz", "negx", "posx", "negy", "posy"},
-    {"nz", "pz", "nx", "px", "ny", "py"},
-    {"back", "front", "left", "right", "bottom", "top"},
-};
+static const int schemes[4] = {NamingLumivex, NamingPosX, NamingPx, NamingWords};
+// The tags' order, dialog order (Front, Back, Left, Right, Top, Bottom), in
+// CubeFace order.
+static const int dialogFaceOf[6] = {1, 0, 2, 3, 5, 4};
 
 int FaceNameSchemeNamed(const char* name)
 {
     for (int i = 0; i < 4; ++i)
-        if (strcmp(name, schemeNames[i]) == 0) return i;
+        if (strcmp(name, schemeNames[i]) == 0) return schemes[i];
     return -1;
 }
 
@@ -48,7 +45,7 @@ int ComposeFaceFileNames(const char* output, int scheme, char* fields, size_t fi
     int baseLength = (int)(dot - output);
     for (int face = 0; face < 6; ++face) {
         int length = snprintf(fields + (size_t)face * fieldSize, fieldSize, "%.*s_%s%s", baseLength, output,
-                              schemeTags[scheme][face], dot);
+                              FaceNamingTag(scheme, dialogFaceOf[face]), dot);
         if (length < 0 || (size_t)length >= fieldSize) return 0;
     }
     return 1;

@@ -26,7 +26,7 @@ struct OutputChoice {
 // The face-name schemes of --to faces, by --face-names: "lumivex" (BASE_FR,
 // _BK, _LT, _RT, _TP, _BT), "posx" (BASE_posx, _negx ...), "px" (BASE_px,
 // _nx ...), "words" (BASE_right, _left, _top, _bottom, _front, _back).
-// -1 for a name of none.
+// The scheme (image/face_naming_schemes.h), -1 for a name of none.
 [[nodiscard]] int FaceNameSchemeNamed(const char* name);
 
 // The six paths (CubeFace order) of the set named after output, BASE.EXT:

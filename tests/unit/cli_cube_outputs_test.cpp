@@ -338,4 +338,56 @@ TEST_F(CliCubeOutputs, RotateTurnsTheViewYawPitchRollInThatOrder)
     EXPECT_EQ(Generate(faces + "--rotate 90,0,0 --renderer gl -o x.bmp").code, 2);
 }
 
+// Other tools' face names, as --to faces writes them and in other cases and
+// separators, read back by --autoload as the same set.
+TEST_F(CliCubeOutputs, AutoloadReadsTheCommonNamingSchemes)
+{
+    ASSERT_EQ(Generate(faces + "--size 64x64 -o want.bmp").code, 0);
+    Bytes want = Output("want.bmp");
+    // Written under Lumivex's names, then renamed: dialog order Front, Back,
+    // Left, Right, Top, Bottom.
+    const char* lumivex[6] = {"FR", "BK", "LT", "RT", "TP", "BT"};
+    struct Case {
+        const char* folder;
+        const char* names[6];
+        const char* pick;
+    } cases[] = {
+        {"a", {"posz.bmp", "negz.bmp", "negx.bmp", "posx.bmp", "posy.bmp", "negy.bmp"}, "posx.bmp"},
+        {"b", {"sky_PZ.bmp", "sky_NZ.bmp", "sky_NX.bmp", "sky_PX.bmp", "sky_PY.bmp", "sky_NY.bmp"}, "sky_NY.bmp"},
+        {"c", {"Sky-Front.bmp", "Sky-Back.bmp", "Sky-Left.bmp", "Sky-Right.bmp", "Sky-Top.bmp", "Sky-Bottom.bmp"},
+         "Sky-Top.bmp"},
+        {"d", {"env.f.bmp", "env.b.bmp", "env.l.bmp", "env.r.bmp", "env.u.bmp", "env.d.bmp"}, "env.d.bmp"},
+        {"e", {"right.bmp", "left.bmp", "top.bmp", "bottom.bmp", "front.bmp", "back.bmp"}, "right.bmp"},
+    };
+    ASSERT_EQ(Generate(faces + "--to faces -o set.bmp").code, 0);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.pick);
+        ASSERT_EQ(system(("mkdir -p '" + dir + "/" + c.folder + "'").c_str()), 0);
+        if (std::string(c.folder) == "e") {  // words in the order right left top bottom front back
+            const char* order[6] = {"RT", "LT", "TP", "BT", "FR", "BK"};
+            for (int i = 0; i < 6; ++i)
+                ASSERT_EQ(system(("cp '" + dir + "/set_" + order[i] + ".bmp' '" + dir + "/e/" + c.names[i] + "'").c_str()), 0);
+        } else {
+            for (int i = 0; i < 6; ++i)
+                ASSERT_EQ(system(("cp '" + dir + "/set_" + lumivex[i] + ".bmp' '" + dir + "/" + c.folder + "/" +
+                                  c.names[i] + "'").c_str()),
+                          0);
+        }
+        CliRun run = Generate(std::string("--autoload ") + c.folder + "/" + c.pick + " --size 64x64 -o got.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(Output("got.bmp") == want);
+    }
+    // Two sets for one name, neither in the case of the name given.
+    ASSERT_EQ(system(("mkdir '" + dir + "/two' && cd '" + dir + "/two' && for t in posx negx posy negy posz negz; do "
+                      "cp ../set_FR.bmp sky_$t.bmp; cp ../set_FR.bmp sky_$(echo $t | tr a-z A-Z).bmp; done && "
+                      "cp ../set_FR.bmp sky_Posx.bmp")
+                         .c_str()),
+              0);
+    CliRun run = Generate("--autoload two/sky_Posx.bmp -o amb.bmp");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("more than one set"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("two/sky_posz.bmp\ntwo/sky_POSZ.bmp"), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists("amb.bmp"));
+}
+
 }  // namespace
