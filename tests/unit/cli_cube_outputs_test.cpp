@@ -126,6 +126,44 @@ TEST_F(CliCubeOutputs, TheEquirectShowsEachPixelsDirection)
     }
 }
 
+// A peer's equirect of the same faces: Hugin's nona (90-degree rectilinear
+// views, Front at yaw 0, Right at yaw 90, Top at pitch 90) and ours agree
+// pixel by pixel within what two resamplings of a smooth picture allow.
+TEST_F(CliCubeOutputs, TheEquirectAgreesWithHuginsNona)
+{
+    if (access("/usr/bin/nona", X_OK) != 0 || access("/usr/bin/convert", X_OK) != 0)
+        GTEST_SKIP() << "skipped: Hugin's nona or ImageMagick is not installed";
+    const char* views[6] = {"y180 p0", "y0 p0", "y-90 p0", "y90 p0", "y0 p-90", "y0 p90"};  // CubeFace order
+    std::string pto = "p f2 w512 h256 v360 n\"TIFF c:NONE\" R0 E0\nm i5\n";
+    for (int face = 0; face < 6; ++face) {
+        std::string tif = "face" + std::to_string(face) + ".tif";
+        ASSERT_EQ(system(("cd '" + dir + "' && /usr/bin/convert face" + std::to_string(face) + ".ppm -compress None " +
+                          tif).c_str()),
+                  0);
+        pto += "i w" + std::to_string(kSide) + " h" + std::to_string(kSide) + " f0 v90 " + views[face] + " r0 n\"" +
+               dir + "/" + tif + "\"\n";
+    }
+    loader_test::TempFile::WriteAt(dir + "/cube.pto", pto);
+    ASSERT_EQ(system(("cd '" + dir + "' && nona -o hugin -m TIFF cube.pto >/dev/null 2>&1 && /usr/bin/convert hugin.tif "
+                      "-alpha off -depth 8 -type TrueColor BMP3:hugin.bmp")
+                         .c_str()),
+              0);
+    ASSERT_EQ(Generate(faces + "--to equirect --size 512x256 -o ours.bmp").code, 0);
+    Picture hugin = ReadBmp(Output("hugin.bmp")), ours = ReadBmp(Output("ours.bmp"));
+    ASSERT_EQ(hugin.width, 512);
+    ASSERT_EQ(ours.width, 512);
+    std::vector<double> apart;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const unsigned char* h = hugin.At(x, y);
+            double d[3];
+            for (int c = 0; c < 3; ++c) d[c] = h[c] / 255.0 * 2.0 - 1.0;
+            apart.push_back(AngleToColour(ours.At(x, y), d));
+        }
+    EXPECT_LE(Percentile(apart, 0.5), 1.0);
+    EXPECT_LE(Percentile(apart, 0.99), 3.0);
+}
+
 // Faces to each single-file form and back as input: the same sphere map, byte
 // for byte; so are the faces copied at their own size.
 TEST_F(CliCubeOutputs, EveryCubeFormReadsBackAsTheSameSphereMap)

@@ -20,6 +20,8 @@ linux_only(cli_hdr_test.cpp
   "drives lumivex-cli and ImageMagick through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
 linux_only(cli_cube_inputs_test.cpp
   "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
+linux_only(cli_cube_outputs_test.cpp
+  "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
 linux_only(png_loader_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(png_writer_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(jpeg_loader_test.cpp "the Windows build has no libjpeg-turbo yet: JPEG is reported unsupported there")
