@@ -12,6 +12,7 @@
 #include "image/cube_layout.h"
 #include "platform/failure.h"
 #include "render/environment.h"
+#include "render/float_output.h"
 
 // Where an output's pixels look. (x, y) is a point of the picture in pixels,
 // y from its top row; 0 for a point that shows nothing (black).
@@ -30,6 +31,13 @@ struct RemapJob {
 // blue, green, red per pixel, the bytes after the last pixel 0.
 void RenderRemapped(const RemapJob& job, unsigned char* bits, size_t rowSize);
 
+// Draws job's picture and writes it at path: 8-bit as BMP, or PNG by the
+// name; with floatOutput (an environment in linear light), as Radiance or
+// OpenEXR by the name, or through its exposure and the sRGB curve. 1 when
+// written; 0 with the cause.
+[[nodiscard]] int WriteRemapped(const char* path, const RemapJob& job, const FloatOutputOptions* floatOutput,
+                                Failure* failure);
+
 // The direction of point (u, v) of face (CubeFace), u and v 0 to 1 across
 // and down the face as Lumivex takes a face (seen from the cube's centre,
 // before any preparation).
@@ -42,10 +50,13 @@ struct FacePicture {
 };
 int FacePictureDirection(const void* context, double x, double y, float direction[3]);
 
-// What every output shares: the environment and how it is sampled.
+// What every output shares: the environment and how it is sampled, and
+// for an environment in linear light how its pictures are written (null:
+// 8-bit; the DDS cube map and face files are 8-bit only).
 struct OutputJob {
     const Environment* environment;
     int32_t samples, threads;
+    const FloatOutputOptions* floatOutput;
 };
 
 // An equirectangular panorama, width x height (2:1): its centre Front, x to

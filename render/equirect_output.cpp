@@ -2,7 +2,6 @@
 // edges), latitude down from straight up.
 #include <math.h>
 
-#include "render/cpu_output.h"
 #include "render/environment_output.h"
 
 namespace {
@@ -24,18 +23,10 @@ static int EquirectDirection(const void* context, double x, double y, float dire
     return 1;
 }
 
-static int DrawEquirect(const void* context, unsigned char* bits, size_t rowSize, Failure*)
-{
-    const EquirectDraw& draw = *static_cast<const EquirectDraw*>(context);
-    const RemapJob remap = {draw.job.environment, draw.width, draw.height, draw.job.samples, draw.job.threads,
-                            EquirectDirection, &draw};
-    RenderRemapped(remap, bits, rowSize);
-    return 1;
-}
-
 int WriteEquirectOutput(const char* path, const OutputJob& job, int32_t width, int32_t height, Failure* failure)
 {
     if (width < 2 || height < 1 || width != 2 * height) return FailWithSize(failure, FailureSizeOutOfRange, width, height);
     const EquirectDraw draw = {job, width, height};
-    return WriteRowsAsBmpOrPng(path, width, height, DrawEquirect, &draw, failure);
+    const RemapJob remap = {job.environment, width, height, job.samples, job.threads, EquirectDirection, &draw};
+    return WriteRemapped(path, remap, job.floatOutput, failure);
 }

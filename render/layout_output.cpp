@@ -1,6 +1,5 @@
 // A cross or strip of faces in the cells --cross reads, so that reading the
 // picture back gives the faces it was made from.
-#include "render/cpu_output.h"
 #include "render/environment_output.h"
 
 namespace {
@@ -27,17 +26,6 @@ static int LayoutDirection(const void* context, double x, double y, float direct
     return 1;
 }
 
-static int DrawLayout(const void* context, unsigned char* bits, size_t rowSize, Failure*)
-{
-    const LayoutDraw& draw = *static_cast<const LayoutDraw*>(context);
-    int32_t columns = 1, rows = 1;
-    (void)CubeLayoutGrid(draw.layout, &columns, &rows);  // checked before drawing
-    const RemapJob remap = {draw.job.environment, columns * draw.faceSize, rows * draw.faceSize, draw.job.samples,
-                            draw.job.threads, LayoutDirection, &draw};
-    RenderRemapped(remap, bits, rowSize);
-    return 1;
-}
-
 int WriteLayoutOutput(const char* path, const OutputJob& job, CubeLayout layout, int32_t faceSize, Failure* failure)
 {
     int32_t columns = 0, rows = 0;
@@ -56,5 +44,7 @@ int WriteLayoutOutput(const char* path, const OutputJob& job, CubeLayout layout,
         draw.cellFace[row][column] = face;
         draw.turned[face] = turned;
     }
-    return WriteRowsAsBmpOrPng(path, columns * faceSize, rows * faceSize, DrawLayout, &draw, failure);
+    const RemapJob remap = {job.environment, columns * faceSize, rows * faceSize, job.samples, job.threads,
+                            LayoutDirection, &draw};
+    return WriteRemapped(path, remap, job.floatOutput, failure);
 }

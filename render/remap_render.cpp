@@ -1,9 +1,14 @@
 // The one sampler behind every output but the sphere map.
 #include <string.h>
 
+#include "image/float_image.h"
+#include "image/output_format.h"
+#include "image/tone_map.h"
+#include "render/cpu_output.h"
 #include "render/environment_output.h"
 #include "render/row_bands.h"
 #include "render/sphere_map_geometry.h"
+#include "render/stage_timings.h"
 
 void FaceDirection(int face, double u, double v, float direction[3])
 {
@@ -23,6 +28,7 @@ struct RemapRun {
     const RemapJob* job;
     unsigned char* bits;
     size_t rowSize;
+    FloatImage* floats;  // in place of bits: linear light, top row first
 };
 
 // Sample points at the centres of an n x n grid over the pixel; one sample
@@ -48,6 +54,11 @@ static void DrawRow(const void* context, int32_t py)
 {
     const RemapRun& run = *static_cast<const RemapRun*>(context);
     const RemapJob& job = *run.job;
+    if (run.floats) {
+        float* row = run.floats->pixels + 3 * (size_t)job.width * (size_t)py;
+        for (int32_t px = 0; px < job.width; ++px) PixelAt(job, px, py, row + 3 * px);
+        return;
+    }
     unsigned char* row = run.bits + (size_t)(job.height - 1 - py) * run.rowSize;
     for (int32_t px = 0; px < job.width; ++px) {
         float rgb[3];
@@ -61,6 +72,46 @@ static void DrawRow(const void* context, int32_t py)
 
 void RenderRemapped(const RemapJob& job, unsigned char* bits, size_t rowSize)
 {
-    const RemapRun run = {&job, bits, rowSize};
+    const RemapRun run = {&job, bits, rowSize, nullptr};
     DrawRowsInBands(job.height, job.threads, DrawRow, &run);
+}
+
+namespace {
+struct ToneMapped {
+    const FloatImage* picture;
+    double exposure;
+};
+}  // namespace
+
+static int DrawEightBit(const void* context, unsigned char* bits, size_t rowSize, Failure*)
+{
+    RenderRemapped(*static_cast<const RemapJob*>(context), bits, rowSize);
+    return 1;
+}
+
+static int DrawToneMapped(const void* context, unsigned char* bits, size_t rowSize, Failure*)
+{
+    const ToneMapped& tone = *static_cast<const ToneMapped*>(context);
+    ToneMapToBottomUpBgr(*tone.picture, tone.exposure, bits, rowSize);
+    return 1;
+}
+
+int WriteRemapped(const char* path, const RemapJob& job, const FloatOutputOptions* floatOutput, Failure* failure)
+{
+    if (!floatOutput) return WriteRowsAsBmpOrPng(path, job.width, job.height, DrawEightBit, &job, failure);
+    FloatImage picture = {};
+    if (!AllocateFloatImage(&picture, job.width, job.height, failure)) return 0;
+    const RemapRun run = {&job, nullptr, 0, &picture};
+    DrawRowsInBands(job.height, job.threads, DrawRow, &run);
+    int written = 0;
+    if (IsHdrOutputPath(path)) {
+        MarkStage(StageRendering);
+        written = WriteHdrOutputFile(path, picture, floatOutput->precision, failure);
+        MarkStage(StageWriting);
+    } else {
+        const ToneMapped tone = {&picture, floatOutput->exposure};
+        written = WriteRowsAsBmpOrPng(path, job.width, job.height, DrawToneMapped, &tone, failure);
+    }
+    ReleaseFloatImage(&picture);
+    return written;
 }

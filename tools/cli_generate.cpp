@@ -116,7 +116,8 @@ static void PrintHelp(void)
         "                     face keeps the input's resolution: a face of the input's size, or of a\n"
         "                     quarter of a panorama's width; a panorama 4 x face by 2 x face. Each\n"
         "                     pixel is read bilinearly on the face its direction falls on (no seams),\n"
-        "                     --samples N x N a pixel; faces copied at their own size are exact\n"
+        "                     --samples N x N a pixel; faces copied at their own size are exact.\n"
+        "                     All but cubemap are drawn in linear light as the sphere map is\n"
         "  --face-names S     the names of --to faces: lumivex (default: _FR _BK _LT _RT _TP _BT),\n"
         "                     posx (_posx _negx _posy _negy _posz _negz), px (_px _nx _py _ny _pz\n"
         "                     _nz), words (_right _left _top _bottom _front _back); +x is Right,\n"
@@ -432,9 +433,9 @@ static int32_t FaceSizeOfOutputSize(const OutputChoice& to, int32_t width, int32
 static int CheckOutputKind(const GenerateArguments& args)
 {
     if (args.to.kind == OutputSphereMap) return 0;
-    if (DrawnInLinearLight(args))
-        return WrongArguments("--to equirect, faces, the layouts and cubemap write 8-bit pictures; HDR faces, HDR "
-                              "outputs and --exposure go to a sphere map",
+    if (DrawnInLinearLight(args) && args.to.kind == OutputCubeMap)
+        return WrongArguments("--to cubemap writes 8-bit faces; HDR faces, HDR outputs and --exposure go to the "
+                              "other outputs",
                               nullptr);
     if (args.sizeGiven && FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height) == 0) {
         const char* why = args.to.kind == OutputEquirect ? "bad --size for --to equirect (twice as wide as high):"
@@ -571,9 +572,10 @@ static void ReportRenderFailure(const Failure& failure)
 // Writes an output other than a sphere map; its faces inputFaceSize pixels
 // unless --size said otherwise. 1 when written.
 static int WriteOtherOutput(const GenerateArguments& args, const Environment& environment, int32_t inputFaceSize,
+                            const FloatOutputOptions* floatOutput,
                             Failure* failure)
 {
-    const OutputJob output = {&environment, job.settings.samples, job.settings.threads};
+    const OutputJob output = {&environment, job.settings.samples, job.settings.threads, floatOutput};
     int32_t faceSize = args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
                                       : inputFaceSize;
     switch (args.to.kind) {
@@ -605,7 +607,7 @@ static int RenderOnCpu(const GenerateArguments& args, const Environment& source,
     const Environment environment = args.rotated ? RotatedEnvironment(&rotation) : source;
     Failure failure = {};
     if (args.to.kind == OutputSphereMap ? WriteSphereMapCpu(job.outputPath, environment, &failure)
-                                        : WriteOtherOutput(args, environment, inputFaceSize, &failure))
+                                        : WriteOtherOutput(args, environment, inputFaceSize, nullptr, &failure))
         return 0;
     ReportRenderFailure(failure);
     return 1;
@@ -693,14 +695,16 @@ static int GenerateFromProbe(const GenerateArguments& args)
 
 // The map in linear light on the CPU, written as the output's name asks;
 // the exit code.
-static int RenderFloatOnCpu(const Environment& source, const GenerateArguments& args)
+static int RenderFloatOnCpu(const Environment& source, const GenerateArguments& args, int32_t inputFaceSize)
 {
     RotatedSource rotation;
     SetViewRotation(&rotation, source, args.yaw, args.pitch, args.roll);
     const Environment environment = args.rotated ? RotatedEnvironment(&rotation) : source;
     Failure failure = {};
     const FloatOutputOptions options = {args.exposure, args.fullFloat ? ExrFloat : ExrHalf};
-    if (WriteSphereMapFloat(job.outputPath, environment, options, &failure)) return 0;
+    if (args.to.kind == OutputSphereMap ? WriteSphereMapFloat(job.outputPath, environment, options, &failure)
+                                        : WriteOtherOutput(args, environment, inputFaceSize, &options, &failure))
+        return 0;
     ReportRenderFailure(failure);
     return 1;
 }
@@ -712,7 +716,7 @@ static int GenerateFloat(const GenerateArguments& args)
         FloatImage panorama = {};
         if (int code = LoadFloatPanorama(args.equirect, &panorama)) return code;
         MarkStage(StageLoading);
-        int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args);
+        int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args, panorama.width / 4 > 0 ? panorama.width / 4 : 1);
         ReleaseFloatImage(&panorama);
         return code;
     }
@@ -721,7 +725,7 @@ static int GenerateFloat(const GenerateArguments& args)
         if (int code = LoadFloatProbe(args.probe, &picture)) return code;
         MarkStage(StageLoading);
         const ProbeSource probe = {nullptr, &picture, args.probeProjection, job.settings.view};
-        int code = RenderFloatOnCpu(ProbeEnvironment(&probe), args);
+        int code = RenderFloatOnCpu(ProbeEnvironment(&probe), args, picture.width / 4 > 0 ? picture.width / 4 : 1);
         ReleaseFloatImage(&picture);
         return code;
     }
@@ -746,7 +750,7 @@ static int GenerateFloat(const GenerateArguments& args)
             return 1;
         }
     }
-    int code = RenderFloatOnCpu(FloatCubeEnvironment(faces), args);
+    int code = RenderFloatOnCpu(FloatCubeEnvironment(faces), args, faces[Front].width);
     ReleaseFloatFaces(faces);
     return code;
 }

@@ -267,6 +267,36 @@ TEST_F(CliCubeOutputs, FacesAreNamedAfterTheOutputAndPrinted)
     }
 }
 
+// In linear light too: an HDR panorama and a cross of HDR faces, read back,
+// give the 8-bit panorama within the precision of Radiance's RGBE.
+TEST_F(CliCubeOutputs, HdrOutputsHoldTheSamePanorama)
+{
+    ASSERT_EQ(Generate(faces + "--to equirect -o direct.bmp").code, 0);
+    Picture direct = ReadBmp(Output("direct.bmp"));
+    for (const char* hdr : {"--to equirect -o pano.hdr", "--to hcross -o cross.hdr"}) {
+        SCOPED_TRACE(hdr);
+        CliRun run = Generate(faces + hdr);
+        ASSERT_EQ(run.code, 0) << run.err;
+        std::string input = hdr[5] == 'e' ? "--equirect pano.hdr" : "--cross cross.hdr";
+        run = Generate(input + " --to equirect --size " + std::to_string(direct.width) + "x" +
+                       std::to_string(direct.height) + " -o back.bmp");
+        ASSERT_EQ(run.code, 0) << run.err;
+        Picture back = ReadBmp(Output("back.bmp"));
+        ASSERT_EQ(back.width, direct.width);
+        int largest = 0;
+        double sum = 0;
+        for (size_t k = 0; k < back.rgba.size(); ++k) {
+            largest = std::max(largest, abs(back.rgba[k] - direct.rgba[k]));
+            sum += abs(back.rgba[k] - direct.rgba[k]);
+        }
+        // RGBE shares one exponent: a channel far below the brightest keeps
+        // few bits, and the sRGB curve is steep in the dark (measured: at
+        // most 9 levels, a fraction of a level on average).
+        EXPECT_LE(largest, 12);
+        EXPECT_LE(sum / (double)back.rgba.size(), 1.0);
+    }
+}
+
 TEST_F(CliCubeOutputs, CombinationsThatCannotWorkAreRefusedWithTheReason)
 {
     struct Case {
@@ -278,7 +308,7 @@ TEST_F(CliCubeOutputs, CombinationsThatCannotWorkAreRefusedWithTheReason)
         {"--to equirect --size 300x100 -o out.bmp", "twice as wide as high"},
         {"--to hcross --size 300x100 -o out.bmp", "whole square faces"},
         {"--to cubemap --size 64x32 -o out.dds", "W equal to H"},
-        {"--to equirect -o out.hdr", "write 8-bit pictures"},
+        {"--to cubemap -o out.hdr", "writes 8-bit faces"},
         {"--to sideways -o out.bmp", "bad --to"},
         {"--to faces --face-names nato -o out.bmp", "bad --face-names"},
     };

@@ -28,6 +28,8 @@ pictures = [
     ("gl-512x512", ["--renderer", "gl", "--size", "512x512"]),
     ("gl-511x480-no-corners", ["--renderer", "gl", "--size", "511x480", "--no-fill-corners"]),
     ("cpu-512x512", ["--renderer", "cpu", "--size", "512x512"]),
+    ("cpu-equirect", ["--to", "equirect", "--samples", "2"]),
+    ("cpu-hcross-turned", ["--to", "hcross", "--rotate", "30,10,5"]),
 ]
 for name, options in pictures:
     linux_out = os.path.join(out, f"{name}-linux.bmp")
