@@ -28,6 +28,37 @@ FailureCode FailureOf(int error)
     }
 }
 
+// The picture needs only the critical chunks (header, palette, image data,
+// end): decoded to 8 or 16 bits a sample with no transforms, no ancillary
+// chunk changes a pixel. So those are left out of the bytes the library
+// reads, and text, profiles or metadata of any number, size or inflated
+// size can neither fail the picture nor cost the library memory or time.
+// Chunks are copied whole with their CRCs; a chunk structure that breaks
+// off is handed over from there as it stands, for the library to judge.
+unsigned char* CriticalChunks(const unsigned char* data, uint32_t size, uint32_t* kept)
+{
+    unsigned char* out = static_cast<unsigned char*>(malloc(size ? size : 1));
+    if (!out) return nullptr;
+    const uint32_t kSignature = 8;
+    uint32_t at = size < kSignature ? size : kSignature, used = at;
+    memcpy(out, data, at);
+    while (size - at >= 12) {
+        uint32_t length = (uint32_t)data[at] << 24 | (uint32_t)data[at + 1] << 16 | (uint32_t)data[at + 2] << 8 |
+                          data[at + 3];
+        if (length > size - at - 12) break;
+        uint32_t whole = length + 12;
+        int critical = !(data[at + 4] & 0x20);  // the case bit of the type's first letter
+        if (critical) {
+            memcpy(out + used, data + at, whole);
+            used += whole;
+        }
+        at += whole;
+    }
+    memcpy(out + used, data + at, size - at);
+    *kept = used + (size - at);
+    return out;
+}
+
 // The header is read and the size checked before the image-sized buffer is
 // taken; the library then decodes into it.
 // The library's limits set, the bytes handed over, the header read and its
@@ -103,18 +134,26 @@ int DecodeFloatWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, Flo
     return 1;
 }
 
+// One decode by the library of the file's critical chunks alone.
+template <typename Picture>
+int DecodeCritical(const unsigned char* data, uint32_t size, Picture* picture, Failure* failure,
+                   int (*decode)(spng_ctx*, const unsigned char*, uint32_t, Picture*, Failure*))
+{
+    uint32_t kept = 0;
+    unsigned char* critical = CriticalChunks(data, size, &kept);
+    spng_ctx* ctx = critical ? spng_ctx_new(0) : nullptr;
+    int ok = ctx ? decode(ctx, critical, kept, picture, failure) : Fail(failure, FailureNoMemory);
+    if (ctx) spng_ctx_free(ctx);
+    free(critical);
+    return ok;
+}
+
 }  // namespace
 
 int PngLoader::DecodeFloat(FloatImage* image)
 {
-    int ok = 0;
     ReleaseFloatImage(image);
-    if (spng_ctx* ctx = spng_ctx_new(0)) {
-        ok = DecodeFloatWith(ctx, data, size, image, &failure);
-        spng_ctx_free(ctx);
-    } else {
-        Fail(&failure, FailureNoMemory);
-    }
+    int ok = DecodeCritical(data, size, image, &failure, DecodeFloatWith);
     Reset();
     return ok;
 }
@@ -129,13 +168,7 @@ int LoadPngFloat(const char* path, FloatImage* image, Failure* failure)
 
 int PngLoader::Decode(ImageRecord* record)
 {
-    int ok = 0;
-    if (spng_ctx* ctx = spng_ctx_new(0)) {
-        ok = DecodeWith(ctx, data, size, record, &failure);
-        spng_ctx_free(ctx);
-    } else {
-        Fail(&failure, FailureNoMemory);
-    }
+    int ok = DecodeCritical(data, size, record, &failure, DecodeWith);
     Reset();
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/float_load.h"
 #include "image/image_limits.h"
 #include "image/load_image_file.h"
 #include "image/png_loader.h"
@@ -167,6 +168,59 @@ TEST(PngLoader, RefusesHugeAndDamagedFilesWithTheirCause)
             EXPECT_EQ(failure.code, c.cause);
         }
         ReleaseImage(&record);
+    }
+}
+
+// Text, profiles and metadata change no pixel, so none of them, of any
+// number, size or inflated size, may fail the picture or cost it much: a
+// file of a few hundred kilobytes loads at once whatever its chunks claim.
+TEST(PngLoader, AncillaryChunksOverAnyLimitAreSkippedAndThePictureLoads)
+{
+    const Bytes onePixel = PngBytes::Idat({0, 10, 20, 30});
+    const Bytes header = PngBytes::Ihdr(1, 1);
+    // 200 MB of zeros, deflated to a few hundred kilobytes.
+    Bytes inflated(200u << 20, 0);
+    Bytes bomb = PngBytes::Idat(inflated);
+    inflated = Bytes();
+    Bytes ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    ztxt.insert(ztxt.end(), bomb.begin(), bomb.end());
+    Bytes iccp = {'s', 'R', 'G', 'B', 0, 0};
+    iccp.insert(iccp.end(), bomb.begin(), bomb.end());
+    Bytes text = {'T', 'i', 't', 'l', 'e', 0, 's', 'k', 'y'};
+    PngBytes manyTexts;
+    manyTexts.Chunk("IHDR", header);
+    for (int i = 0; i < 5000; ++i) manyTexts.Chunk("tEXt", text);
+    Bytes longText = text;
+    longText.resize(17u << 20, 'x');  // one chunk past the library's chunk limit
+    Bytes badCrc = PngBytes().Chunk("IHDR", header).Chunk("tEXt", text).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes;
+    badCrc[8 + 25 + 12 + text.size() - 1] ^= 1;  // the tEXt's CRC
+    struct Case {
+        const char* why;
+        Bytes file;
+    } cases[] = {
+        {"5000 text chunks", manyTexts.Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a zTXt that inflates to 200 MB",
+         PngBytes().Chunk("IHDR", header).Chunk("zTXt", ztxt).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"an iCCP that inflates to 200 MB",
+         PngBytes().Chunk("IHDR", header).Chunk("iCCP", iccp).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a 17 MB text chunk",
+         PngBytes().Chunk("IHDR", header).Chunk("tEXt", longText).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a text chunk whose checksum does not match", badCrc},
+        {"a text chunk after the image data",
+         PngBytes().Chunk("IHDR", header).Chunk("IDAT", onePixel).Chunk("zTXt", ztxt).Chunk("IEND", {}).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFile file("face.png");
+        Failure failure = {};
+        ImageRecord record = {};
+        ASSERT_EQ(LoadImageFile(file.Write(c.file), &record, &failure), 1) << FailureText(failure).text;
+        loader_test::ExpectLoadedRecord(record, 1, 1);
+        EXPECT_EQ(loader_test::PixelBytes(record), (Bytes{10, 20, 30, 255}));
+        ReleaseImage(&record);
+        FloatImage floats = {};
+        EXPECT_EQ(LoadFloatImageFile(file.path.c_str(), &floats, &failure), 1) << FailureText(failure).text;
+        ReleaseFloatImage(&floats);
     }
 }
 
