@@ -73,6 +73,43 @@ int ReadHeader(spng_ctx* ctx, const unsigned char* data, uint32_t size, struct s
     return ImageSizeAllowed(ihdr->width, ihdr->height, failure);
 }
 
+// Grey of 1, 2 or 4 bits: the library widens such pixels one by one, seconds
+// for a picture at the size limit. Its rows are taken packed instead and
+// widened a byte at a time through a table of the pixels each byte makes.
+// Interlaced files keep the library's path.
+int IsLowDepthGrey(const struct spng_ihdr& ihdr)
+{
+    return ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth < 8 && ihdr.interlace_method == 0;
+}
+
+int DecodeLowDepthGrey(spng_ctx* ctx, const struct spng_ihdr& ihdr, unsigned char* pixels)
+{
+    const unsigned depth = ihdr.bit_depth, perByte = 8 / depth, most = (1u << depth) - 1;
+    uint32_t table[256][8];
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned i = 0; i < perByte; ++i) {
+            unsigned char grey = (unsigned char)(((byte >> (8 - depth * (i + 1))) & most) * 255 / most);
+            const unsigned char texel[4] = {grey, grey, grey, 255};
+            memcpy(&table[byte][i], texel, 4);
+        }
+    const size_t rowBytes = ((size_t)ihdr.width * depth + 7) / 8;
+    unsigned char* row = static_cast<unsigned char*>(malloc(rowBytes));
+    if (!row) return SPNG_EMEM;
+    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
+    // The last row's decode reports the end of the image.
+    for (uint32_t y = 0; !error && y < ihdr.height; ++y) {
+        error = spng_decode_row(ctx, row, rowBytes);
+        if (error && !(error == SPNG_EOI && y + 1 == ihdr.height)) break;
+        unsigned char* out = pixels + (size_t)y * ihdr.width * 4;
+        size_t whole = ihdr.width / perByte;
+        for (size_t b = 0; b < whole; ++b) memcpy(out + b * perByte * 4, table[row[b]], perByte * 4);
+        if (size_t rest = ihdr.width % perByte) memcpy(out + whole * perByte * 4, table[row[whole]], rest * 4);
+        if (error == SPNG_EOI) error = 0, y = ihdr.height;
+    }
+    free(row);
+    return error;
+}
+
 int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
 {
     struct spng_ihdr ihdr;
@@ -84,6 +121,14 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRec
     if (!pixels) return 0;
     // Without the transparency flag the colour is the stored one; the alpha
     // the library fills in is then overwritten, since faces are opaque.
+    if (IsLowDepthGrey(ihdr)) {
+        if (int error = DecodeLowDepthGrey(ctx, ihdr, pixels)) {
+            free(pixels);
+            return Fail(failure, FailureOf(error));
+        }
+        AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
+        return 1;
+    }
     if (int error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0)) {
         free(pixels);
         return Fail(failure, FailureOf(error));

@@ -224,4 +224,49 @@ TEST(PngLoader, AncillaryChunksOverAnyLimitAreSkippedAndThePictureLoads)
     }
 }
 
+// Grey of 1, 2 and 4 bits, of widths that end inside a byte: each sample
+// widened to 8 bits exactly (0 to 255 in 2^depth - 1 steps), opaque; image
+// data that ends early is damage.
+TEST(PngLoader, LowDepthGreyWidensEverySampleAndRefusesShortData)
+{
+    for (unsigned depth : {1u, 2u, 4u})
+        for (uint32_t width : {1u, 13u, 16u}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " wide");
+            const uint32_t height = 5;
+            const size_t rowBytes = (width * depth + 7) / 8;
+            Bytes raw;
+            for (uint32_t y = 0; y < height; ++y) {
+                raw.push_back(0);  // no filter
+                for (size_t b = 0; b < rowBytes; ++b) raw.push_back((unsigned char)(y * 77 + b * 29 + 3));
+            }
+            PngBytes png;
+            png.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
+                .Chunk("IDAT", PngBytes::Idat(raw))
+                .Chunk("IEND", {});
+            TempFile file("grey.png");
+            ImageRecord record = {};
+            ASSERT_EQ(LoadImageFile(file.Write(png.bytes), &record, nullptr), 1);
+            loader_test::ExpectLoadedRecord(record, (int)width, (int)height);
+            const unsigned most = (1u << depth) - 1;
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    unsigned char byte = raw[y * (rowBytes + 1) + 1 + x * depth / 8];
+                    unsigned sample = (byte >> (8 - depth - (x * depth) % 8)) & most;
+                    const unsigned char* got = record.pixels + (y * width + x) * 4;
+                    unsigned char grey = (unsigned char)(sample * 255 / most);
+                    ASSERT_EQ((Bytes{got[0], got[1], got[2], got[3]}), (Bytes{grey, grey, grey, 255})) << x << "," << y;
+                }
+            ReleaseImage(&record);
+            Bytes shortRaw(raw.begin(), raw.end() - (long)rowBytes - 1);  // a row short
+            PngBytes cut;
+            cut.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
+                .Chunk("IDAT", PngBytes::Idat(shortRaw))
+                .Chunk("IEND", {});
+            Failure failure = {};
+            EXPECT_EQ(LoadImageFile(file.Write(cut.bytes), &record, &failure), 0);
+            EXPECT_EQ(failure.code, FailureDamaged);
+            EXPECT_EQ(record.pixels, nullptr);
+        }
+}
+
 }  // namespace
