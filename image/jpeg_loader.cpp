@@ -6,6 +6,7 @@
 
 #include "image/checked_size.h"
 #include "image/image_limits.h"
+#include "image/jpeg_scan_work.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return Fail(failure, DecodeFailure(decoder));
     if (!ImageSizeAllowed(width, height, failure)) return 0;
+    if (JpegBlockVisits(data, size) > kMostJpegBlockVisits) return Fail(failure, FailureTooComplex);
     unsigned char* pixels = AllocateRgba(width, height, 0, failure);
     if (!pixels) return 0;
     // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.

@@ -172,6 +172,21 @@ TEST(JpegLoader, AProgressiveFileOfTooManyScansIsRefusedAsSuch)
         }
         ReleaseImage(&record);
     }
+    // The 442 scans at 16384 x 16384 ask for 1.9 billion block visits: refused
+    // from the markers at once, before the picture is allocated.
+    Bytes huge = ProgressiveGrey(6);
+    for (size_t i = 2; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC2) {
+            huge[i + 5] = huge[i + 7] = 0x40;  // height and width 0x4000
+            huge[i + 6] = huge[i + 8] = 0;
+            break;
+        }
+    TempFile jpeg("complex.jpg");
+    ImageRecord record = {};
+    Failure failure = {};
+    EXPECT_EQ(LoadImageFile(jpeg.Write(huge), &record, &failure), 0);
+    EXPECT_STREQ(FailureText(failure).text, "too complex");
+    EXPECT_EQ(record.pixels, nullptr);
 #endif
 }
 
