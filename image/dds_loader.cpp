@@ -33,14 +33,22 @@ static int LocateImageData(DdsLoader* file, const DdsHeader& h, DdsImageData* ou
         out->data = out->dataSize ? file->ReadBytes(out->dataSize) : nullptr;
         return out->data != nullptr;
     }
+    // Block data has no row slots: whatever the pitch field and bit count say
+    // (writers leave them 0 or fill them in several ways), the top level is
+    // the blocks the image needs, back to back.
+    if (h.fourCC != 0) {
+        uint64_t blocks = DxtDataSize(h.width, h.height, DxtBlockBytes(h.fourCC));
+        if (blocks > UINT32_MAX) return 0;
+        out->dataSize = (uint32_t)blocks;
+        out->rowBytes = 0;
+        out->data = file->ReadBytes(out->dataSize);
+        return out->data != nullptr;
+    }
     uint32_t dataSize = 0;
     uint64_t rowLength = (uint64_t)h.bitCount * h.width / 8;
     if (!CheckedProduct32(h.pitchOrLinearSize, h.height, &dataSize) || dataSize == 0 || rowLength == 0 ||
         rowLength > h.pitchOrLinearSize)
         return 0;
-    // Rows lie back to back in the file; block data has no row slots, so a
-    // pitch that disagrees with the row length leaves its layout unknown.
-    if (h.fourCC != 0 && rowLength != h.pitchOrLinearSize) return 0;
     out->rowBytes = rowLength;
     out->dataSize = (uint32_t)(rowLength * h.height);
     out->data = file->ReadBytes(out->dataSize);
@@ -62,7 +70,6 @@ static int DecodeImage(const DdsHeader& h, const DdsImageData& d, unsigned char*
 static int CheckDecodable(const DdsHeader& h, const DdsImageData& d)
 {
     if (h.fourCC == 0) return PickDdsLayout(h) != DdsLayoutNone;
-    if (h.width < 4 || h.height < 4) return 0;
     return DxtDataSize(h.width, h.height, DxtBlockBytes(h.fourCC)) <= d.dataSize;
 }
 

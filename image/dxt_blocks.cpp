@@ -54,12 +54,13 @@ uint64_t DxtDataSize(uint32_t width, uint32_t height, uint32_t blockBytes)
     return (((uint64_t)width + 3) / 4) * (((uint64_t)height + 3) / 4) * blockBytes;
 }
 
-// A side that is not a multiple of 4 is stored as one more, partly used block;
-// the texels of that block outside the image are not written.
+// A side that is not a multiple of 4 is stored as one more, partly used block
+// (an image smaller than a block still has one); the texels of that block
+// outside the image are not written.
 static int DecodeBlocks(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
                         unsigned char* scratch, uint32_t blockBytes, uint32_t colorOffset)
 {
-    if (!data || !scratch || width < 4 || height < 4) return 0;
+    if (!data || !scratch || width == 0 || height == 0) return 0;
     if (DxtDataSize(width, height, blockBytes) > dataSize) return 0;
     uint32_t blocksX = (width + 3) / 4;
     uint32_t blocksY = (height + 3) / 4;

@@ -16,8 +16,8 @@ void WriteBlockTexels(const unsigned char* colorBlock, const BlockColors* colors
 // Bytes of block data a width x height image needs: one block per started 4 x 4 tile.
 [[nodiscard]] uint64_t DxtDataSize(uint32_t width, uint32_t height, uint32_t blockBytes);
 
-// 1 when every block was decoded; 0 (nothing written) when a side is shorter
-// than 4 texels or dataSize is short of the blocks the image needs.
+// 1 when every block was decoded; 0 (nothing written) when a side is 0 or
+// dataSize is short of the blocks the image needs.
 [[nodiscard]] int DecodeDxt1(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,
                              unsigned char* scratch);
 [[nodiscard]] int DecodeDxt3(uint32_t width, uint32_t height, const unsigned char* data, uint32_t dataSize,

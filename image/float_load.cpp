@@ -1,6 +1,7 @@
 #include "image/float_load.h"
 
 #include "image/format_table.h"
+#include "image/load_image_file.h"
 
 int IsFloatImagePath(const char* path)
 {
@@ -12,8 +13,9 @@ int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
 {
     ReleaseFloatImage(image);
     const ImageFormat* format = ImageFormatOfPath(path);
-    if (!path || !path[0]) return Fail(failure, FailureNotFound);
-    if (!format) return Fail(failure, FailureUnsupported);
+    if (!path) return Fail(failure, FailureNotFound);
+    if (!path[0]) return Fail(failure, FailureEmptyName);
+    if (!format) return Fail(failure, NoDecoderCause(path));
     if (format->loadFloat) return format->loadFloat(path, image, failure);
     ImageRecord record = {};
     Failure cause = {};

@@ -1,10 +1,12 @@
 #include "image/jpeg_loader.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <turbojpeg.h>
 
 #include "image/checked_size.h"
 #include "image/image_limits.h"
+#include "image/jpeg_scan_work.h"
 
 namespace {
 
@@ -26,12 +28,25 @@ void CmykToOpaqueRgb(unsigned char* pixels, size_t texels)
     }
 }
 
+// The library reports every failure as text only; out of memory and the
+// scan limit are causes of their own, not damage. (Its own allocations say
+// "Memory allocation failure", libjpeg's "Insufficient memory (case N)".)
+FailureCode DecodeFailure(tjhandle decoder)
+{
+    const char* text = tjGetErrorStr2(decoder);
+    if (!text) return FailureDamaged;
+    if (strstr(text, "Insufficient memory") || strstr(text, "Memory allocation failure")) return FailureNoMemory;
+    if (strstr(text, "more than 500 scans")) return FailureTooManyScans;
+    return FailureDamaged;
+}
+
 int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
 {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
-        return Fail(failure, FailureDamaged);
+        return Fail(failure, DecodeFailure(decoder));
     if (!ImageSizeAllowed(width, height, failure)) return 0;
+    if (JpegBlockVisits(data, size) > kMostJpegBlockVisits) return Fail(failure, FailureTooComplex);
     unsigned char* pixels = AllocateRgba(width, height, 0, failure);
     if (!pixels) return 0;
     // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.
@@ -39,7 +54,7 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
     if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA,
                       kDecodeFlags) != 0) {
         free(pixels);
-        return Fail(failure, FailureDamaged);
+        return Fail(failure, DecodeFailure(decoder));
     }
     if (cmyk) CmykToOpaqueRgb(pixels, (size_t)width * height);
     AdoptPixels(record, pixels, width, height);

@@ -8,3 +8,8 @@
 // of no format. On failure 0, with the cause in failure (damaged when the
 // loader named none).
 [[nodiscard]] int LoadImageFile(const char* path, ImageRecord* record, Failure* failure);
+
+// Why a path of no format cannot load: a folder or a device is what it is
+// before its name's extension matters ("not a regular file"); anything else
+// is of no format this program reads.
+[[nodiscard]] FailureCode NoDecoderCause(const char* path);

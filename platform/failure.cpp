@@ -41,6 +41,9 @@ static const char* FixedText(FailureCode code)
     case FailureUnsupported: return "unsupported format";
     case FailureTooLarge: return "image too large";
     case FailureNoMemory: return "out of memory";
+    case FailureTooManyScans: return "too many scans";
+    case FailureTooComplex: return "too complex";
+    case FailureEmptyName: return "the name is empty";
     case FailureNotCubeMap: return "not a DDS cube map";
     case FailureCubeMapLacksFaces: return "the cube map lacks faces (all six are needed)";
     case FailureCreateWindow: return "CreateWindowEx failed.";

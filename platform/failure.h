@@ -50,6 +50,10 @@ enum FailureCode : int32_t {
     FailureCodecUnavailable,  // this build cannot write the format
     // Float pictures (HDR faces, the float map).
     FailureOverMemoryBudget,  // a float picture (width x height) past what the budget has left
+    // Limits on the work of one decode, and names that are no file.
+    FailureTooManyScans,  // a progressive JPEG of more scans than any load decodes
+    FailureTooComplex,    // a picture whose decoding would take more work than any load may
+    FailureEmptyName,     // an input named by the empty string
 };
 
 struct Failure {

@@ -25,6 +25,7 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     *data = nullptr;
     *size = 0;
     if (!path) return Fail(failure, FailureNotFound);
+    if (!path[0]) return Fail(failure, FailureEmptyName);
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(failure, FailureNotFound);
     struct stat info;

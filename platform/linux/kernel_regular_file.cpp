@@ -11,7 +11,8 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
 {
     *bytes = nullptr;
     *size = 0;
-    if (!path || !path[0]) return Fail(failure, FailureNotFound);
+    if (!path) return Fail(failure, FailureNotFound);
+    if (!path[0]) return Fail(failure, FailureEmptyName);
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Fail(failure, errno == ENOMEM ? FailureNoMemory : FailureNotFound);

@@ -40,7 +40,8 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
 {
     *data = nullptr;
     *size = 0;
-    if (!path || !*path) return Fail(failure, FailureNotFound);
+    if (!path) return Fail(failure, FailureNotFound);
+    if (!*path) return Fail(failure, FailureEmptyName);
     DWORD attributes = PathAttributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(failure, FailureNotRegular);

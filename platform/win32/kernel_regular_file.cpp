@@ -16,7 +16,8 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
 {
     *bytes = nullptr;
     *size = 0;
-    if (!path || !path[0]) return Fail(failure, FailureNotFound);
+    if (!path) return Fail(failure, FailureNotFound);
+    if (!path[0]) return Fail(failure, FailureEmptyName);
     HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return Fail(failure, FailureNotFound);
     FailureCode cause = FailureNone;

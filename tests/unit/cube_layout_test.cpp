@@ -164,27 +164,34 @@ TEST(CubeLayout, SizesOutsideTheFourShapesAreRefused)
 // holding one face each.
 TEST(DdsCubeMap, TheTopLevelOfEachFaceInLumivexsOrderAndOrientation)
 {
-    for (bool dxt1 : {false, true})
+    // DXT1 faces smaller than a block and of a side not a multiple of 4 too.
+    struct Case {
+        bool dxt1;
+        int side;
+    };
+    for (Case c : {Case{false, kSide}, Case{true, kSide}, Case{true, 3}, Case{true, 2}, Case{true, 1}})
         for (uint32_t mips : {1u, 4u}) {
-            SCOPED_TRACE(testing::Message() << (dxt1 ? "DXT1" : "32-bit") << ", " << mips << " levels");
+            const bool dxt1 = c.dxt1;
+            const int side = c.side;
+            SCOPED_TRACE(testing::Message() << (dxt1 ? "DXT1" : "32-bit") << " " << side << ", " << mips << " levels");
             TempFile cube("cube.dds");
             ImageRecord faces[6] = {};
             Failure failure = {};
-            ASSERT_EQ(LoadDdsCubeMap(cube.Write(direction_cube::CubeMapDds(kSide, dxt1, mips)), faces, &failure), 1)
+            ASSERT_EQ(LoadDdsCubeMap(cube.Write(direction_cube::CubeMapDds(side, dxt1, mips)), faces, &failure), 1)
                 << FailureText(failure).text;
             const int stored[6] = {5, 4, 1, 0, 3, 2};  // the stored face of each CubeFace
             for (int face = 0; face < 6; ++face) {
                 TempFile single("face.dds");
                 ImageRecord one = {};
                 ASSERT_EQ(LoadImageFile(single.Write(direction_cube::PlainDds(
-                                            direction_cube::Direct3dFace(stored[face], kSide), dxt1)),
+                                            direction_cube::Direct3dFace(stored[face], side), dxt1)),
                                         &one, nullptr),
                           1);
                 EXPECT_TRUE(direction_cube::FromRecord(faces[face]).rgba == direction_cube::FromRecord(one).rgba)
                     << "CubeFace " << face;
                 ReleaseImage(&one);
             }
-            if (!dxt1) ExpectLumivexFaces(faces, kSide);
+            if (!dxt1) ExpectLumivexFaces(faces, side);
             ReleaseFaces(faces);
         }
 }

@@ -85,6 +85,44 @@ TEST(DdsLoader, LoadsImageMagickFilesUncompressedAndDxt)
     }
 }
 
+// ImageMagick widens endpoints by bit replication where this decoder shifts
+// (kept for the bytes DDS faces have always given), so its decoding is met
+// within what the shift drops; the blocks' own reading is met exactly.
+TEST(DdsLoader, LoadsImageMagickImagesSmallerThanABlock)
+{
+    const char* const files[] = {"dxt1-1x1", "dxt1-2x2", "dxt1-3x3", "dxt5-1x1", "dxt5-2x2", "dxt5-3x3"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        std::string dds = Fixture((std::string(name) + ".dds").c_str());
+        int width = 0, height = 0;
+        Bytes decoded = ReadPpmPixels(Fixture((std::string(name) + "-im.ppm").c_str()), &width, &height);
+        Bytes file = ReadFixture(dds);
+        ImageRecord r = {};
+        ASSERT_EQ(LoadImageFile(dds.c_str(), &r, nullptr), 1);
+        ExpectLoadedRecord(r, width, height);
+        uint32_t blockBytes = name[3] == '1' ? 8 : 16;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* got = r.pixels + (y * width + x) * 4;
+                RefRgb want = RefDxtTexel(&file[128], width, blockBytes, x, y);
+                ASSERT_TRUE((RefRgb{got[0], got[1], got[2]}) == want) << x << "," << y;
+                for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(got[c] - decoded[(y * width + x) * 3 + c]), 8);
+            }
+        ReleaseImage(&r);
+    }
+}
+
+TEST(DdsLoader, LoadsDxtWithoutTheLinearSizeFlagAsWithIt)
+{
+    ImageRecord with = {}, without = {};
+    ASSERT_EQ(LoadImageFile(Fixture("dxt1.dds").c_str(), &with, nullptr), 1);
+    ASSERT_EQ(LoadImageFile(Fixture("dxt1-no-linear-size.dds").c_str(), &without, nullptr), 1);
+    ASSERT_EQ(without.byteSize, with.byteSize);
+    EXPECT_EQ(memcmp(without.pixels, with.pixels, with.byteSize), 0);
+    ReleaseImage(&with);
+    ReleaseImage(&without);
+}
+
 TEST(DdsLoader, IsReachedThroughLoadImageFile)
 {
     ImageRecord r = {};
@@ -227,6 +265,12 @@ TEST(DdsLoader, ReadsPaddedPitchRowsAndShortLinearData)
     }
 }
 
+Dds With(Dds d, void (*change)(Dds&))
+{
+    change(d);
+    return d;
+}
+
 Dds Dxt(uint32_t fourCC, uint32_t width, uint32_t height, uint32_t dataBytes)
 {
     Dds d;
@@ -246,13 +290,19 @@ TEST(DdsLoader, DecodesDxtImagesWhoseSidesAreNotMultiplesOfFour)
         Dds file;
         uint32_t blockBytes;
     };
-    Dds pitched = Dxt(kDxt1, 8, 4, 16);  // no linear size: 4 rows of 4 bytes
+    // Without the linear-size flag the pitch field and bit count say nothing
+    // about block data, whatever they hold.
+    Dds pitched = Dxt(kDxt1, 8, 4, 16);
     pitched.flags &= ~kLinear;
     pitched.bitCount = 4;
     pitched.pitch = 4;
+    Dds widerPitch = With(Dxt(kDxt1, 8, 8, 32), [](Dds& d) { d.flags &= ~kLinear, d.bitCount = 4, d.pitch = 8; });
+    Dds bare = With(Dxt(kDxt1, 8, 8, 32), [](Dds& d) { d.flags &= ~kLinear, d.pitch = 0; });
     const Case cases[] = {
         {Dxt(kDxt1, 5, 5, 32), 8},  {Dxt(kDxt1, 7, 4, 16), 8},  {Dxt(kDxt3, 4, 6, 32), 16},
         {Dxt(kDxt5, 9, 7, 96), 16}, {Dxt(kDxt5, 8, 8, 64), 16}, {pitched, 8},
+        {widerPitch, 8},            {bare, 8},                  {Dxt(kDxt1, 1, 1, 8), 8},
+        {Dxt(kDxt1, 2, 3, 8), 8},   {Dxt(kDxt5, 3, 5, 32), 16}, {Dxt(kDxt3, 6, 1, 32), 16},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(testing::Message() << t.file.width << "x" << t.file.height);
@@ -273,12 +323,6 @@ struct FailCase {
     const char* why;
     Dds file;
 };
-
-Dds With(Dds d, void (*change)(Dds&))
-{
-    change(d);
-    return d;
-}
 
 TEST(DdsLoader, FailsWithZeroAndNoPixelsForBadFiles)
 {
@@ -303,14 +347,12 @@ TEST(DdsLoader, FailsWithZeroAndNoPixelsForBadFiles)
         {"masks outside the table", With(rgb, [](Dds& d) { d.a = 0xFF, d.b = 0; })},
         {"8-8-8-8 masks in 24-bit pixels", With(rgb, [](Dds& d) { d.a = 0xFF000000; })},
         {"8-8-8 masks in 16-bit pixels", With(rgb, [](Dds& d) { d.bitCount = 16, d.pitch = 4; })},
-        {"DXT1 without linear size, bit count 0", With(dxt, [](Dds& d) { d.flags &= ~kLinear; })},
-        {"DXT1 rows in a wider pitch", With(dxt, [](Dds& d) { d.flags &= ~kLinear, d.bitCount = 4, d.pitch = 8; })},
-        {"DXT1 2 texels wide", With(dxt, [](Dds& d) { d.width = 2; })},
-        {"DXT1 2 texels high", With(dxt, [](Dds& d) { d.height = 2; })},
         {"DXT1 linear size short of the blocks", With(dxt, [](Dds& d) { d.pitch = 31; })},
         {"DXT1 5x5 with one block row of data", With(dxt, [](Dds& d) { d.width = d.height = 5, d.pitch = 16; })},
         {"DXT5 8x8 with DXT1-sized data", With(dxt, [](Dds& d) { d.fourCC = kDxt5; })},
         {"DXT1 data cut short", With(dxt, [](Dds& d) { d.cut = 1; })},
+        {"DXT1 without linear size, data cut short", With(dxt, [](Dds& d) { d.flags &= ~kLinear, d.cut = 1; })},
+        {"DXT1 2x2 without its block", With(dxt, [](Dds& d) { d.width = d.height = 2, d.data.clear(), d.pitch = 8; })},
         {"huge DXT1 in a tiny file", With(dxt, [](Dds& d) { d.width = d.height = 32767; })},
         {"huge DXT5 claiming 2 GB of data",
          With(dxt, [](Dds& d) { d.fourCC = kDxt5, d.width = d.height = 23000, d.pitch = 0x80000000; })},

@@ -3,6 +3,10 @@
 #include <stdlib.h>
 
 #include <string>
+#ifdef LUMIVEX_TEST_LIBJPEG
+#include <stdio.h>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#endif
 #include <vector>
 
 #include "image/image_limits.h"
@@ -102,6 +106,88 @@ TEST(JpegLoader, RefusesHugeAndDamagedFilesWithTheirCause)
         EXPECT_EQ(failure.code, c.cause);
         ReleaseImage(&record);
     }
+}
+
+#ifdef LUMIVEX_TEST_LIBJPEG
+// A valid progressive grey file written by libjpeg with a scan script: the
+// DC in one scan, then each AC coefficient in a band of its own, first at
+// the given precision and then refined bit by bit (1 + 63 x (precision + 1)
+// scans).
+Bytes ProgressiveGrey(int firstPrecision)
+{
+    std::vector<jpeg_scan_info> script;
+    script.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k < 64; ++k) {
+        script.push_back({1, {0}, k, k, 0, firstPrecision});
+        for (int al = firstPrecision - 1; al >= 0; --al) script.push_back({1, {0}, k, k, al + 1, al});
+    }
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&cinfo, &out, &outSize);
+    cinfo.image_width = cinfo.image_height = 16;
+    cinfo.input_components = 1;
+    cinfo.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&cinfo);
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = (int)script.size();
+    jpeg_start_compress(&cinfo, TRUE);
+    unsigned char row[16];
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) row[x] = (unsigned char)(x * 13 + y * 7);
+        JSAMPROW rows[1] = {row};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    Bytes file(out, out + outSize);
+    free(out);
+    return file;
+}
+#endif
+
+// More scans than any load decodes is its own cause, not damage; a file
+// under the limit loads.
+TEST(JpegLoader, AProgressiveFileOfTooManyScansIsRefusedAsSuch)
+{
+#ifndef LUMIVEX_TEST_LIBJPEG
+    GTEST_SKIP() << "built without libjpeg (libjpeg62-turbo-dev) to write the file";
+#else
+    struct Case {
+        int firstPrecision;  // 7: 505 scans; 6: 442
+        int result;
+        const char* cause;
+    } cases[] = {{7, 0, "too many scans"}, {6, 1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstPrecision);
+        TempFile jpeg("scans.jpg");
+        ImageRecord record = {};
+        Failure failure = {};
+        ASSERT_EQ(LoadImageFile(jpeg.Write(ProgressiveGrey(c.firstPrecision)), &record, &failure), c.result);
+        if (c.cause) {
+            EXPECT_STREQ(FailureText(failure).text, c.cause);
+        }
+        ReleaseImage(&record);
+    }
+    // The 442 scans at 16384 x 16384 ask for 1.9 billion block visits: refused
+    // from the markers at once, before the picture is allocated.
+    Bytes huge = ProgressiveGrey(6);
+    for (size_t i = 2; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC2) {
+            huge[i + 5] = huge[i + 7] = 0x40;  // height and width 0x4000
+            huge[i + 6] = huge[i + 8] = 0;
+            break;
+        }
+    TempFile jpeg("complex.jpg");
+    ImageRecord record = {};
+    Failure failure = {};
+    EXPECT_EQ(LoadImageFile(jpeg.Write(huge), &record, &failure), 0);
+    EXPECT_STREQ(FailureText(failure).text, "too complex");
+    EXPECT_EQ(record.pixels, nullptr);
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "huge_headers.h"
+#include "image/float_load.h"
 #include "image/image_limits.h"
 #include "image/load_image_file.h"
 #include "tests/unit/loader_test_support.h"
@@ -85,22 +86,30 @@ TEST(LoadImageFile, RecordsTheCauseOfEachFailure)
     huge_headers::Le(&jpegBytes, 18, 4, 4);
     huge_headers::Le(&jpegBytes, 22, 4, 4);
     huge_headers::Le(&jpegBytes, 30, 4, 4);  // JPEG inside
+    TempFile bareFolder("folder");
+    ASSERT_EQ(mkdir(bareFolder.path.c_str(), 0700), 0);
+    // Each cause with the words both programs show after the file's name.
     struct Case {
         std::string path;
         FailureCode cause;
+        const char* text;
     } cases[] = {
-        {"/nonexistent/face.pgm", FailureNotFound},
-        {folder.path, FailureNotRegular},
-        {Mkfifo(fifo), FailureNotRegular},  // refused, not waited on for a writer
-        {Mkfifo(fifoBmp), FailureNotRegular},
-        {device.path, FailureNotRegular},
-        {junk.Write(std::string("P5\nno size")), FailureDamaged},
-        {gif.Write(std::string("GIF89a")), FailureUnsupported},
-        {psb.Write(psbBytes), FailureUnsupported},
-        {dxt2.Write(dxt2Bytes), FailureUnsupported},
-        {mapped.Write(mappedBytes), FailureUnsupported},
-        {jpegBmp.Write(jpegBytes), FailureUnsupported},
-        {"", FailureNotFound},
+        {"/nonexistent/face.pgm", FailureNotFound, "no such file"},
+        {folder.path, FailureNotRegular, "not a regular file"},
+        {Mkfifo(fifo), FailureNotRegular, "not a regular file"},  // refused, not waited on for a writer
+        {Mkfifo(fifoBmp), FailureNotRegular, "not a regular file"},
+        {device.path, FailureNotRegular, "not a regular file"},
+        // Without an image extension a folder or a device is still what it is.
+        {bareFolder.path, FailureNotRegular, "not a regular file"},
+        {"/dev/zero", FailureNotRegular, "not a regular file"},
+        {"/nonexistent/face.gif", FailureUnsupported, "unsupported format"},
+        {junk.Write(std::string("P5\nno size")), FailureDamaged, "damaged or truncated"},
+        {gif.Write(std::string("GIF89a")), FailureUnsupported, "unsupported format"},
+        {psb.Write(psbBytes), FailureUnsupported, "unsupported format"},
+        {dxt2.Write(dxt2Bytes), FailureUnsupported, "unsupported format"},
+        {mapped.Write(mappedBytes), FailureUnsupported, "unsupported format"},
+        {jpegBmp.Write(jpegBytes), FailureUnsupported, "unsupported format"},
+        {"", FailureEmptyName, "the name is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -108,8 +117,14 @@ TEST(LoadImageFile, RecordsTheCauseOfEachFailure)
         Failure failure = {};
         EXPECT_EQ(LoadImageFile(c.path.c_str(), &image, &failure), 0);
         EXPECT_EQ(failure.code, c.cause);
+        EXPECT_STREQ(FailureText(failure).text, c.text);
         EXPECT_EQ(image.pixels, nullptr);
+        FloatImage floats = {};
+        Failure floatFailure = {};
+        EXPECT_EQ(LoadFloatImageFile(c.path.c_str(), &floats, &floatFailure), 0);
+        EXPECT_EQ(floatFailure.code, c.cause) << "as a float picture";
     }
+    rmdir(bareFolder.path.c_str());
     rmdir(folder.path.c_str());
 }
 

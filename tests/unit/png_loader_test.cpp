@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/float_load.h"
 #include "image/image_limits.h"
 #include "image/load_image_file.h"
 #include "image/png_loader.h"
@@ -168,6 +169,104 @@ TEST(PngLoader, RefusesHugeAndDamagedFilesWithTheirCause)
         }
         ReleaseImage(&record);
     }
+}
+
+// Text, profiles and metadata change no pixel, so none of them, of any
+// number, size or inflated size, may fail the picture or cost it much: a
+// file of a few hundred kilobytes loads at once whatever its chunks claim.
+TEST(PngLoader, AncillaryChunksOverAnyLimitAreSkippedAndThePictureLoads)
+{
+    const Bytes onePixel = PngBytes::Idat({0, 10, 20, 30});
+    const Bytes header = PngBytes::Ihdr(1, 1);
+    // 200 MB of zeros, deflated to a few hundred kilobytes.
+    Bytes inflated(200u << 20, 0);
+    Bytes bomb = PngBytes::Idat(inflated);
+    inflated = Bytes();
+    Bytes ztxt = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+    ztxt.insert(ztxt.end(), bomb.begin(), bomb.end());
+    Bytes iccp = {'s', 'R', 'G', 'B', 0, 0};
+    iccp.insert(iccp.end(), bomb.begin(), bomb.end());
+    Bytes text = {'T', 'i', 't', 'l', 'e', 0, 's', 'k', 'y'};
+    PngBytes manyTexts;
+    manyTexts.Chunk("IHDR", header);
+    for (int i = 0; i < 5000; ++i) manyTexts.Chunk("tEXt", text);
+    Bytes longText = text;
+    longText.resize(17u << 20, 'x');  // one chunk past the library's chunk limit
+    Bytes badCrc = PngBytes().Chunk("IHDR", header).Chunk("tEXt", text).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes;
+    badCrc[8 + 25 + 12 + text.size() - 1] ^= 1;  // the tEXt's CRC
+    struct Case {
+        const char* why;
+        Bytes file;
+    } cases[] = {
+        {"5000 text chunks", manyTexts.Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a zTXt that inflates to 200 MB",
+         PngBytes().Chunk("IHDR", header).Chunk("zTXt", ztxt).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"an iCCP that inflates to 200 MB",
+         PngBytes().Chunk("IHDR", header).Chunk("iCCP", iccp).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a 17 MB text chunk",
+         PngBytes().Chunk("IHDR", header).Chunk("tEXt", longText).Chunk("IDAT", onePixel).Chunk("IEND", {}).bytes},
+        {"a text chunk whose checksum does not match", badCrc},
+        {"a text chunk after the image data",
+         PngBytes().Chunk("IHDR", header).Chunk("IDAT", onePixel).Chunk("zTXt", ztxt).Chunk("IEND", {}).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempFile file("face.png");
+        Failure failure = {};
+        ImageRecord record = {};
+        ASSERT_EQ(LoadImageFile(file.Write(c.file), &record, &failure), 1) << FailureText(failure).text;
+        loader_test::ExpectLoadedRecord(record, 1, 1);
+        EXPECT_EQ(loader_test::PixelBytes(record), (Bytes{10, 20, 30, 255}));
+        ReleaseImage(&record);
+        FloatImage floats = {};
+        EXPECT_EQ(LoadFloatImageFile(file.path.c_str(), &floats, &failure), 1) << FailureText(failure).text;
+        ReleaseFloatImage(&floats);
+    }
+}
+
+// Grey of 1, 2 and 4 bits, of widths that end inside a byte: each sample
+// widened to 8 bits exactly (0 to 255 in 2^depth - 1 steps), opaque; image
+// data that ends early is damage.
+TEST(PngLoader, LowDepthGreyWidensEverySampleAndRefusesShortData)
+{
+    for (unsigned depth : {1u, 2u, 4u})
+        for (uint32_t width : {1u, 13u, 16u}) {
+            SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " wide");
+            const uint32_t height = 5;
+            const size_t rowBytes = (width * depth + 7) / 8;
+            Bytes raw;
+            for (uint32_t y = 0; y < height; ++y) {
+                raw.push_back(0);  // no filter
+                for (size_t b = 0; b < rowBytes; ++b) raw.push_back((unsigned char)(y * 77 + b * 29 + 3));
+            }
+            PngBytes png;
+            png.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
+                .Chunk("IDAT", PngBytes::Idat(raw))
+                .Chunk("IEND", {});
+            TempFile file("grey.png");
+            ImageRecord record = {};
+            ASSERT_EQ(LoadImageFile(file.Write(png.bytes), &record, nullptr), 1);
+            loader_test::ExpectLoadedRecord(record, (int)width, (int)height);
+            const unsigned most = (1u << depth) - 1;
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    unsigned char byte = raw[y * (rowBytes + 1) + 1 + x * depth / 8];
+                    unsigned sample = (byte >> (8 - depth - (x * depth) % 8)) & most;
+                    const unsigned char* got = record.pixels + (y * width + x) * 4;
+                    unsigned char grey = (unsigned char)(sample * 255 / most);
+                    ASSERT_EQ((Bytes{got[0], got[1], got[2], got[3]}), (Bytes{grey, grey, grey, 255})) << x << "," << y;
+                }
+            ReleaseImage(&record);
+            Bytes shortRaw(raw.begin(), raw.end() - (long)rowBytes - 1);  // a row short
+            PngBytes cut;
+            cut.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
+                .Chunk("IDAT", PngBytes::Idat(shortRaw))
+                .Chunk("IEND", {});
+            Failure failure = {};
+            EXPECT_EQ(LoadImageFile(file.Write(cut.bytes), &record, &failure), 0);
+            EXPECT_EQ(failure.code, FailureDamaged);
+            EXPECT_EQ(record.pixels, nullptr);
+        }
 }
 
 }  // namespace

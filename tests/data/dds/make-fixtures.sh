@@ -31,6 +31,25 @@ for name in dxt5 dxt5-mips; do
   cp "$name.dds" "${name/dxt5/dxt3}.dds"
   printf 'DXT3' | dd of="${name/dxt5/dxt3}.dds" bs=1 seek=84 conv=notrunc status=none
 done
+# Images smaller than one block, each with ImageMagick's own decoding beside it.
+for side in 1 2 3; do
+  convert source.ppm -crop ${side}x${side}+2+9 +repage -depth 8 small.ppm
+  alpha small.ppm small-alpha.miff
+  dds small.ppm dxt1 0 dxt1-${side}x${side}.dds
+  dds small-alpha.miff dxt5 0 dxt5-${side}x${side}.dds
+  for name in dxt1 dxt5; do
+    convert $name-${side}x${side}.dds -alpha off -depth 8 ppm:$name-${side}x${side}-im.ppm
+  done
+done
+rm -f small.ppm small-alpha.miff
+# dxt1.dds without the linear-size flag, its size field 0 as some writers leave it.
+python3 - <<'PY'
+import struct
+data = bytearray(open("dxt1.dds", "rb").read())
+struct.pack_into("<I", data, 8, struct.unpack_from("<I", data, 8)[0] & ~0x80000)
+struct.pack_into("<I", data, 20, 0)
+open("dxt1-no-linear-size.dds", "wb").write(bytes(data))
+PY
 rm -f source-alpha.miff crop-alpha.miff
 # A cube map (ImageMagick writes none): six 16 x 16 faces of 24-bit pixels,
 # each source.ppm with its channels in another order, each followed by two
