@@ -60,8 +60,10 @@ def write_flat_rgbe(name, rows, orientation):
 
 
 def write_exr(name, rows, channels, pixel_type, origin=(0, 0)):
-    # An uncompressed scanline OpenEXR file, as the format's specification
-    # lays it out. channels: a list of (name, function of the pixel).
+    # An uncompressed scanline OpenEXR file, written field by field so the
+    # fixtures do not depend on the library they test: the header's
+    # attributes, the offset table, then one block a row.
+    # channels: a list of (name, function of the pixel).
     h, w = len(rows), len(rows[0])
     x0, y0 = origin
     code, fmt = {"half": (1, "e"), "float": (2, "f")}[pixel_type]
