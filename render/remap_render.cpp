@@ -63,9 +63,7 @@ static void DrawRow(const void* context, int32_t py)
     for (int32_t px = 0; px < job.width; ++px) {
         float rgb[3];
         PixelAt(job, px, py, rgb);
-        row[3 * px] = QuantizeLevel(rgb[2]);
-        row[3 * px + 1] = QuantizeLevel(rgb[1]);
-        row[3 * px + 2] = QuantizeLevel(rgb[0]);
+        StoreBgrPixel(row + 3 * px, rgb);
     }
     memset(row + 3 * (size_t)job.width, 0, run.rowSize - 3 * (size_t)job.width);
 }

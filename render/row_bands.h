@@ -16,3 +16,11 @@ inline unsigned char QuantizeLevel(float value)
     float v = value + 0.5f;
     return (unsigned char)(v < 0.0f ? 0 : (v >= 255.0f ? 255 : (int32_t)v));
 }
+
+// One pixel of a 24-bit DIB row: RGB of 0..255 as blue, green, red bytes.
+inline void StoreBgrPixel(unsigned char* at, const float rgb[3])
+{
+    at[0] = QuantizeLevel(rgb[2]);
+    at[1] = QuantizeLevel(rgb[1]);
+    at[2] = QuantizeLevel(rgb[0]);
+}

@@ -47,6 +47,17 @@ Picture ReadBmp(const Bytes& file)
     return picture;
 }
 
+// The direction the centre of pixel (x, y) of an equirectangular panorama
+// shows: Front at the middle, turning right to the right, the top straight up.
+void PanoramaDirection(const Picture& pano, int x, int y, double d[3])
+{
+    double longitude = ((x + 0.5) / pano.width - 0.5) * 2.0 * M_PI;
+    double latitude = (0.5 - (y + 0.5) / pano.height) * M_PI;
+    d[0] = cos(latitude) * sin(longitude);
+    d[1] = sin(latitude);
+    d[2] = -cos(latitude) * cos(longitude);
+}
+
 // The angle in degrees between the direction a colour encodes and d.
 double AngleToColour(const unsigned char* colour, const double d[3])
 {
@@ -116,9 +127,8 @@ TEST_F(CliCubeOutputs, TheEquirectShowsEachPixelsDirection)
         std::vector<double> angles;
         for (int y = 0; y < pano.height; ++y)
             for (int x = 0; x < pano.width; ++x) {
-                double longitude = ((x + 0.5) / pano.width - 0.5) * 2.0 * M_PI;
-                double latitude = (0.5 - (y + 0.5) / pano.height) * M_PI;
-                const double d[3] = {cos(latitude) * sin(longitude), sin(latitude), -cos(latitude) * cos(longitude)};
+                double d[3];
+                PanoramaDirection(pano, x, y, d);
                 angles.push_back(AngleToColour(pano.At(x, y), d));
             }
         EXPECT_LE(Percentile(angles, 0.5), 1.0);
@@ -359,9 +369,8 @@ TEST_F(CliCubeOutputs, ProbesMadeByTheTextbookFormulasGiveTheirDirections)
         std::vector<double> angles;
         for (int y = 0; y < pano.height; ++y)
             for (int x = 0; x < pano.width; ++x) {
-                double longitude = ((x + 0.5) / pano.width - 0.5) * 2.0 * M_PI;
-                double latitude = (0.5 - (y + 0.5) / pano.height) * M_PI;
-                const double d[3] = {cos(latitude) * sin(longitude), sin(latitude), -cos(latitude) * cos(longitude)};
+                double d[3];
+                PanoramaDirection(pano, x, y, d);
                 if (acos(-d[2]) * 180.0 / M_PI > 75.0) continue;  // 150 degrees around Front
                 angles.push_back(AngleToColour(pano.At(x, y), d));
             }
