@@ -668,13 +668,20 @@ static int GlFitsAddressLimit(void)
     return 0;
 }
 
+// The face side that keeps a single picture's resolution: a quarter of a
+// panorama's width, or of a probe's side (a quarter turn across its disc).
+static int32_t QuarterSide(int32_t width)
+{
+    return width / 4 > 0 ? width / 4 : 1;
+}
+
 // A panorama drawn straight from its pixels; 0 when written.
 static int GeneratePanorama(const GenerateArguments& args)
 {
     ImageRecord panorama = {};
     if (int code = LoadPanorama(args.equirect, &panorama)) return code;
     MarkStage(StageLoading);
-    int code = RenderOnCpu(args, EquirectEnvironment(&panorama), panorama.width / 4 > 0 ? panorama.width / 4 : 1);
+    int code = RenderOnCpu(args, EquirectEnvironment(&panorama), QuarterSide(panorama.width));
     ReleaseImage(&panorama);
     return code;
 }
@@ -688,7 +695,7 @@ static int GenerateFromProbe(const GenerateArguments& args)
     if (int code = LoadProbe(args.probe, &picture)) return code;
     MarkStage(StageLoading);
     const ProbeSource probe = {&picture, nullptr, args.probeProjection, job.settings.view};
-    int code = RenderOnCpu(args, ProbeEnvironment(&probe), picture.width / 4 > 0 ? picture.width / 4 : 1);
+    int code = RenderOnCpu(args, ProbeEnvironment(&probe), QuarterSide(picture.width));
     ReleaseImage(&picture);
     return code;
 }
@@ -716,7 +723,7 @@ static int GenerateFloat(const GenerateArguments& args)
         FloatImage panorama = {};
         if (int code = LoadFloatPanorama(args.equirect, &panorama)) return code;
         MarkStage(StageLoading);
-        int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args, panorama.width / 4 > 0 ? panorama.width / 4 : 1);
+        int code = RenderFloatOnCpu(FloatEquirectEnvironment(&panorama), args, QuarterSide(panorama.width));
         ReleaseFloatImage(&panorama);
         return code;
     }
@@ -725,7 +732,7 @@ static int GenerateFloat(const GenerateArguments& args)
         if (int code = LoadFloatProbe(args.probe, &picture)) return code;
         MarkStage(StageLoading);
         const ProbeSource probe = {nullptr, &picture, args.probeProjection, job.settings.view};
-        int code = RenderFloatOnCpu(ProbeEnvironment(&probe), args, picture.width / 4 > 0 ? picture.width / 4 : 1);
+        int code = RenderFloatOnCpu(ProbeEnvironment(&probe), args, QuarterSide(picture.width));
         ReleaseFloatImage(&picture);
         return code;
     }
