@@ -36,17 +36,6 @@ const ImageFormat kOwnFormats[] = {
 };
 const int kOwnFormatCount = (int)(sizeof kOwnFormats / sizeof kOwnFormats[0]);
 
-// ASCII-only, so the match never depends on the process's locale.
-int SameTextIgnoringCase(const char* a, const char* b)
-{
-    for (;; ++a, ++b) {
-        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
-        if (x != y) return 0;
-        if (!x) return 1;
-    }
-}
-
 // The extension of the path's last piece (split at "\" and "/", trailing
 // separators ignored): what follows its last ".", or "" when it has none or
 // it is longer than any extension. Read in place, so any length is served.
@@ -104,6 +93,16 @@ int AppendFilterPair(char* out, size_t size, size_t* used, const char* label, in
 }
 
 }  // namespace
+
+int SameTextIgnoringCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a + 32) : *a;
+        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b + 32) : *b;
+        if (x != y) return 0;
+        if (!x) return 1;
+    }
+}
 
 int ImageFormatCount(void)
 {

@@ -37,6 +37,10 @@ struct ImageFormat {
 // "face.tga.bak" none. Null when no row has it.
 [[nodiscard]] const ImageFormat* ImageFormatOfPath(const char* path);
 
+// 1 when a and b are the same text but for the case of ASCII letters; ASCII
+// only, so a match never depends on the process's locale.
+[[nodiscard]] int SameTextIgnoringCase(const char* a, const char* b);
+
 // Every extension of every row, in table order, as help texts list them:
 // "bmp, tga, pcx, ...". 1 when the list fit in size bytes (always zero-ended).
 [[nodiscard]] int ListImageExtensions(char* text, size_t size);

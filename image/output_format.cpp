@@ -3,20 +3,15 @@
 #include <string.h>
 
 #include "image/bmp_writer.h"
+#include "image/format_table.h"
 #include "image/png_writer.h"
 #include "image/radiance_writer.h"
 
-// 1 when path ends in ending (lower case, 4 characters), in any case.
+// 1 when path ends in ending (4 characters), in any case.
 static int EndsIn(const char* path, const char* ending)
 {
     size_t length = path ? strlen(path) : 0;
-    if (length < 4) return 0;
-    const char* tail = path + length - 4;
-    for (int i = 0; i < 4; ++i) {
-        char c = (tail[i] >= 'A' && tail[i] <= 'Z') ? (char)(tail[i] + 32) : tail[i];
-        if (c != ending[i]) return 0;
-    }
-    return 1;
+    return length >= 4 && SameTextIgnoringCase(path + length - 4, ending);
 }
 
 OutputFormat OutputFormatOfPath(const char* path)
