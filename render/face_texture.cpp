@@ -2,9 +2,7 @@
 
 #include <math.h>
 
-// The two texel columns (or rows) and the weight of the second, at texture
-// coordinate s of a face n texels across, held to the edge texels.
-static void Taps(float s, int32_t n, int32_t* first, int32_t* second, float* weight)
+void FaceTaps(float s, int32_t n, int32_t* first, int32_t* second, float* weight)
 {
     float u = s * (float)n - 0.5f;
     float base = floorf(u);
@@ -38,8 +36,8 @@ void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
 {
     int32_t x0, x1, y0, y1;
     float fx, fy;
-    Taps(s, face.width, &x0, &x1, &fx);
-    Taps(t, face.height, &y0, &y1, &fy);
+    FaceTaps(s, face.width, &x0, &x1, &fx);
+    FaceTaps(t, face.height, &y0, &y1, &fy);
     if (x0 >= 1 && y0 >= 1 && x1 == x0 + 1 && y1 == y0 + 1 && x1 <= face.width - 2 && y1 <= face.height - 2) {
         SampleInside(face, x0, y0, fx, fy, out);
         return;

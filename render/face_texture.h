@@ -11,6 +11,11 @@ struct FaceTexel {
     float alpha;   // 0..1
 };
 
+// The two texel columns (or rows) and the weight of the second, at texture
+// coordinate s of a face n texels across, held to the edge texels: GL_LINEAR's
+// taps, for faces of any pixel type.
+void FaceTaps(float s, int32_t n, int32_t* first, int32_t* second, float* weight);
+
 // (s, t) in [0, 1], t = 0 at the first row of the buffer. The outermost
 // texels' alpha was cleared when the face was prepared (the GL pass fades
 // faces out there); their alpha is taken from the texel one step inwards, so

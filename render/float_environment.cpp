@@ -4,18 +4,7 @@
 
 #include "render/cube_environment.h"
 #include "render/equirect_taps.h"
-
-// The two texel columns (or rows) and the weight of the second, at texture
-// coordinate s of a face n texels across, held to the edge texels.
-static void FaceTaps(float s, int32_t n, int32_t* first, int32_t* second, float* weight)
-{
-    float u = s * (float)n - 0.5f;
-    float base = floorf(u);
-    int32_t i = (int32_t)base;
-    *weight = u - base;
-    *first = i < 0 ? 0 : (i > n - 1 ? n - 1 : i);
-    *second = i + 1 < 0 ? 0 : (i + 1 > n - 1 ? n - 1 : i + 1);
-}
+#include "render/face_texture.h"
 
 static const float* Texel(const FloatImage& image, int64_t x, int64_t y)
 {
