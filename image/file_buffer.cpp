@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/image_limits.h"
 #include "platform/byte_order.h"
 #include "platform/file_read.h"
 
@@ -27,6 +28,7 @@ int FileBuffer::ReadWholeFile(const char* path)
         Reset();
         data = bytes;
         size = length;
+        CountDecodeBytes(length);
         return 1;
     }
     Fail(&failure, unread.code);

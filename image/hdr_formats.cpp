@@ -4,6 +4,7 @@
 
 #include "image/exr_reader.h"
 #include "image/float_image.h"
+#include "image/image_limits.h"
 #include "image/radiance_reader.h"
 #include "image/srgb.h"
 #include "platform/file_read.h"
@@ -20,6 +21,7 @@ int LoadFloatWith(FloatDecoder decode, const char* path, FloatImage* image, Fail
     unsigned char* data = nullptr;
     uint32_t size = 0;
     if (!path || !ReadWholeFileBytes(path, &data, &size, failure)) return 0;
+    CountDecodeBytes(size);
     int ok = decode(data, size, image, failure);
     free(data);
     return ok;

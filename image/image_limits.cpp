@@ -2,6 +2,20 @@
 
 
 static int64_t pixelLimit = MaxImagePixels;
+static thread_local ImageSizeProbe* openProbe;
+
+void BeginImageSizeProbe(ImageSizeProbe* probe)
+{
+    *probe = ImageSizeProbe{};
+    openProbe = probe;
+}
+
+void EndImageSizeProbe(void) { openProbe = nullptr; }
+
+void CountDecodeBytes(uint64_t bytes)
+{
+    if (openProbe && !openProbe->sized) openProbe->decodeBytes += bytes;
+}
 
 void LowerImagePixelLimit(int64_t pixels)
 {
@@ -13,5 +27,12 @@ int ImageSizeAllowed(int64_t width, int64_t height, Failure* failure)
     if (width < 1 || height < 1) return Fail(failure, FailureDamaged);
     if (width > MaxImageSide || height > MaxImageSide || width * height > pixelLimit)
         return Fail(failure, FailureTooLarge);
+    if (openProbe && !openProbe->sized) {
+        openProbe->width = width;
+        openProbe->height = height;
+        openProbe->sized = 1;
+        // No cause: the probe's caller knows why the load stopped.
+        return 0;
+    }
     return 1;
 }

@@ -21,3 +21,22 @@ enum ImageLimit : int64_t {
 // fuzz targets run every header through the same check with a limit their
 // memory allows, instead of skipping the large ones.
 void LowerImagePixelLimit(int64_t pixels);
+
+// A size probe: what a load would hold, learned without decoding. While a
+// probe is open on this thread, ImageSizeAllowed records the first size it
+// allows and fails, so that every loader stops at its own header check, the
+// one place each of them learns the size before anything image-sized is
+// allocated; the loader's header reading is the probe's, and cannot drift
+// from it. Whatever else a decode will hold beside its pixels (the file's
+// bytes, a progressive JPEG's coefficients) is counted through
+// CountDecodeBytes on the way there.
+struct ImageSizeProbe {
+    int64_t width, height;  // the size the loader asked for
+    int sized;              // 1 once the loader reached its size check
+    uint64_t decodeBytes;   // held beside the pixels while decoding
+};
+// Opens a probe on this thread (probes do not nest); EndImageSizeProbe closes it.
+void BeginImageSizeProbe(ImageSizeProbe* probe);
+void EndImageSizeProbe(void);
+// Adds bytes a decode holds beside its pixels to an open probe; nothing otherwise.
+void CountDecodeBytes(uint64_t bytes);

@@ -45,6 +45,7 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
         return Fail(failure, DecodeFailure(decoder));
+    CountDecodeBytes(JpegCoefficientBytes(data, size));
     if (!ImageSizeAllowed(width, height, failure)) return 0;
     if (JpegBlockVisits(data, size) > kMostJpegBlockVisits) return Fail(failure, FailureTooComplex);
     unsigned char* pixels = AllocateRgba(width, height, 0, failure);

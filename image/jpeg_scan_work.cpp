@@ -58,17 +58,22 @@ uint32_t SkipEntropyData(const unsigned char* data, uint32_t size, uint32_t at)
     return size;
 }
 
-}  // namespace
+// What the file's markers say of its scans, read up to the end of the
+// image, to markers that break off, or to more visits than any load makes.
+struct ScanTally {
+    Frame frame;
+    int haveFrame, progressive;
+    uint32_t scans;
+    uint64_t visits;
+};
 
-uint64_t JpegBlockVisits(const unsigned char* data, uint32_t size)
+void TallyScans(const unsigned char* data, uint32_t size, ScanTally* tally)
 {
-    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return 0;
-    Frame frame = {};
-    int haveFrame = 0;
-    uint64_t visits = 0;
+    *tally = ScanTally{};
+    if (!data || size < 4 || data[0] != 0xFF || data[1] != 0xD8) return;
     uint32_t at = 2;
-    while (at + 4 <= size && visits <= kMostJpegBlockVisits) {
-        if (data[at] != 0xFF) return visits;
+    while (at + 4 <= size && tally->visits <= kMostJpegBlockVisits) {
+        if (data[at] != 0xFF) return;
         unsigned marker = data[at + 1];
         if (marker == 0xFF) {  // fill byte before a marker
             ++at;
@@ -82,12 +87,38 @@ uint64_t JpegBlockVisits(const unsigned char* data, uint32_t size)
         uint32_t length = (uint32_t)data[at + 2] << 8 | data[at + 3];
         if (length < 2 || length > size - at - 2) break;
         const unsigned char* segment = data + at + 2;
-        if (IsStartOfFrame(marker) && !haveFrame) haveFrame = ReadFrame(segment, length, &frame);
+        if (IsStartOfFrame(marker) && !tally->haveFrame) {
+            tally->haveFrame = ReadFrame(segment, length, &tally->frame);
+            tally->progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+        }
         at += 2 + length;
         if (marker == 0xDA) {
-            if (haveFrame) visits += ScanBlocks(segment, length, frame);
+            ++tally->scans;
+            if (tally->haveFrame) tally->visits += ScanBlocks(segment, length, tally->frame);
             at = SkipEntropyData(data, size, at);
         }
     }
-    return visits;
+}
+
+}  // namespace
+
+uint64_t JpegBlockVisits(const unsigned char* data, uint32_t size)
+{
+    ScanTally tally;
+    TallyScans(data, size, &tally);
+    return tally.visits;
+}
+
+uint64_t JpegCoefficientBytes(const unsigned char* data, uint32_t size)
+{
+    ScanTally tally;
+    TallyScans(data, size, &tally);
+    if (!tally.haveFrame || (!tally.progressive && tally.scans <= 1)) return 0;
+    const Frame& frame = tally.frame;
+    uint64_t mcusX = (frame.width + 8ull * frame.hMax - 1) / (8ull * frame.hMax);
+    uint64_t mcusY = (frame.height + 8ull * frame.vMax - 1) / (8ull * frame.vMax);
+    uint64_t blocks = 0;
+    for (int c = 0; c < frame.components; ++c) blocks += mcusX * frame.h[c] * mcusY * frame.v[c];
+    // 64 coefficients of 2 bytes a block.
+    return blocks * 128;
 }

@@ -17,3 +17,9 @@ enum : uint64_t { kMostJpegBlockVisits = 1ull << 27 };
 // markers break off counts the scans before the break, and the decoder
 // judges the rest.
 [[nodiscard]] uint64_t JpegBlockVisits(const unsigned char* data, uint32_t size);
+
+// The bytes of coefficients the decoder holds for the whole picture at once,
+// which it does for a progressive file or one of several scans (6 bytes a
+// pixel in full colour: 1.5 GiB at the size limit); 0 for a single
+// sequential scan, decoded a row of blocks at a time.
+[[nodiscard]] uint64_t JpegCoefficientBytes(const unsigned char* data, uint32_t size);

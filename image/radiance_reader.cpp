@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "image/float_budget.h"
+#include "image/image_limits.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -213,6 +214,8 @@ int DecodeRadiance(const unsigned char* data, size_t size, FloatImage* image, Fa
     Header header = {};
     if (!data || !ReadHeader(data, size, &header, failure)) return 0;
     const Layout& layout = header.layout;
+    // The library's copy, held until it is turned into the picture.
+    CountDecodeBytes(FloatImageBytes(layout.length, layout.scanlines));
     // The picture's own size, for the cause of a refusal; the bytes are the same.
     if (!ReserveFloatImage(layout.transposed ? layout.scanlines : layout.length,
                            layout.transposed ? layout.length : layout.scanlines, failure))

@@ -32,6 +32,32 @@ int FailWithSize(Failure* failure, FailureCode code, int32_t width, int32_t heig
     return 0;
 }
 
+int FailWithMemoryFigures(Failure* failure, const char* what, uint64_t inputBytes, uint64_t outputBytes,
+                          uint64_t limitBytes)
+{
+    if (failure && failure->code == FailureNone) {
+        Fail(failure, FailureOverMemoryLimit);
+        failure->what = what;
+        failure->inputBytes = inputBytes;
+        failure->outputBytes = outputBytes;
+        failure->limitBytes = limitBytes;
+    }
+    return 0;
+}
+
+// Bytes as people read them: "6.0 GiB", "48 MiB", "512 KiB"; rounded up, so
+// a need is never shown as fitting a limit it passes.
+static void PutMemorySize(char* text, size_t size, uint64_t bytes)
+{
+    const uint64_t gib = 1ull << 30, mib = 1ull << 20;
+    if (bytes >= gib)
+        snprintf(text, size, "%.1f GiB", (double)((bytes * 10 + gib - 1) / gib) / 10.0);
+    else if (bytes >= mib)
+        snprintf(text, size, "%llu MiB", (unsigned long long)((bytes + mib - 1) / mib));
+    else
+        snprintf(text, size, "%llu KiB", (unsigned long long)((bytes + 1023) / 1024));
+}
+
 // The causes that need no numbers, in the words both programs have always used.
 static const char* FixedText(FailureCode code)
 {
@@ -115,6 +141,15 @@ FailureWords FailureText(const Failure& failure)
                  (unsigned)(((uint64_t)(failure.width > 0 ? failure.width : 0) *
                                  (uint64_t)(failure.height > 0 ? failure.height : 0) * 12 >> 20) + 1));
         break;
+    case FailureOverMemoryLimit: {
+        char inputs[32], output[32], limit[32];
+        PutMemorySize(inputs, sizeof inputs, failure.inputBytes);
+        PutMemorySize(output, sizeof output, failure.outputBytes);
+        PutMemorySize(limit, sizeof limit, failure.limitBytes);
+        snprintf(text, size, "not enough memory for %s (%s) and the output (%s): the limit is %s",
+                 failure.what ? failure.what : "the inputs", inputs, output, limit);
+        break;
+    }
     case FailureMapNoMemory: {
         // The megabytes of the BMP's pixel rows, each padded to 4 bytes.
         uint64_t row = (3 * (uint64_t)failure.width + 3) & ~(uint64_t)3;

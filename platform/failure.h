@@ -54,6 +54,10 @@ enum FailureCode : int32_t {
     FailureTooManyScans,  // a progressive JPEG of more scans than any load decodes
     FailureTooComplex,    // a picture whose decoding would take more work than any load may
     FailureEmptyName,     // an input named by the empty string
+    // A whole generation: what its inputs and its output need (inputBytes,
+    // outputBytes) against the memory it may take (limitBytes); what names
+    // the inputs ("the six faces").
+    FailureOverMemoryLimit,
 };
 
 struct Failure {
@@ -61,6 +65,7 @@ struct Failure {
     int32_t systemError;    // errno of FailureReadError and FailureWrite; 0 otherwise
     int32_t width, height;  // the picture a size or shape cause is about
     const char* what;       // a static name the cause is about (the layout asked for), or null
+    uint64_t inputBytes, outputBytes, limitBytes;  // FailureOverMemoryLimit's figures
 };
 
 // Records a cause unless one is recorded already; returns 0, so that a
@@ -71,6 +76,10 @@ int Fail(Failure* failure, FailureCode code);
 int FailWithSystemError(Failure* failure, FailureCode code, int systemError);
 // The same with the picture's size (the shape and size causes).
 int FailWithSize(Failure* failure, FailureCode code, int32_t width, int32_t height);
+
+// The same with a generation's memory figures (FailureOverMemoryLimit).
+int FailWithMemoryFigures(Failure* failure, const char* what, uint64_t inputBytes, uint64_t outputBytes,
+                          uint64_t limitBytes);
 
 // The cause in words, as both programs show it after the file's name:
 // "no such file", "damaged or truncated", the system's text of a write ...

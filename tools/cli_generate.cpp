@@ -34,6 +34,7 @@
 #include "render/rotated_environment.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_memory_check.h"
 #include "tools/cli_output_kind.h"
 #include "tools/cli_single_file.h"
 #include "tools/cli_text.h"
@@ -132,6 +133,9 @@ static void PrintHelp(void)
         "  --exposure EV      an 8-bit output of the linear map is the values times 2^EV (default 0),\n"
         "                     clipped to 1, then sRGB-encoded: at 0 EV 1.0 is 255 and 0.25 is 137\n"
         "  --float            an .exr output of 32-bit floats (default: half floats)\n"
+        "  --max-memory SIZE  the most the run may hold (4G, 512M ...; default: three quarters of\n"
+        "                     this machine's memory): inputs and output are sized from the files'\n"
+        "                     headers first, and a run that cannot fit is refused before it loads\n"
         "  --timings          print the time of each stage (loading ... writing) to stderr\n"
         "  --help             this text\n\n"
         "Exit status: 0 written, 1 generation or writing failed, 2 wrong arguments.\n",
@@ -297,6 +301,7 @@ struct GenerateArguments {
     SphereProjection probeProjection;
     int rotated;  // --rotate
     double yaw, pitch, roll;
+    uint64_t maxMemory;  // --max-memory, 0 for the default
 };
 
 static int ReadCount(const char* value, int32_t low, int32_t high, int32_t* count)
@@ -514,6 +519,10 @@ static int ParseArguments(int argc, char** argv, GenerateArguments* out)
         } else if (strcmp(option, "--rotate") == 0) {
             if (!ReadRotation(value, out)) return WrongArguments("bad --rotate (YAW,PITCH,ROLL in degrees):", value);
         }
+        else if (strcmp(option, "--max-memory") == 0) {
+            if (!ReadMemorySize(value, &out->maxMemory))
+                return WrongArguments("bad --max-memory (a size such as 4G or 512M, at least 1M):", value);
+        }
         else if (strcmp(option, "--exposure") == 0) {
             if (!ReadExposure(value, &out->exposure)) return WrongArguments("bad --exposure (-64 to 64 EV):", value);
             out->exposureGiven = 1;
@@ -553,6 +562,7 @@ static void ApplyArguments(const GenerateArguments& args)
     job.outputPath = args.output ? args.output : "Untitled.bmp";
     for (int face = 0; face < 6; ++face) job.facePaths[face] = args.faces[face] ? args.faces[face] : "";
     SetRenderSettings(job.settings);
+    SetGenerationMemoryLimit(args.maxMemory);
 }
 
 // A write that failed names the file; every other cause stands alone.
@@ -762,9 +772,68 @@ static int GenerateFloat(const GenerateArguments& args)
     return code;
 }
 
+// The pixels of an output other than a sphere map, from faces faceSide
+// pixels wide unless --size says otherwise; and the way they are held.
+static uint64_t OutputBytes(const GenerateArguments& args, int32_t faceSide)
+{
+    int linear = DrawnInLinearLight(args);
+    if (args.to.kind == OutputSphereMap) {
+        OutputPictureKind kind = args.gl     ? OutputGlPicture
+                                 : linear    ? OutputFloatPicture
+                                 : IsPngPath(job.outputPath) ? OutputPngPicture
+                                                             : OutputBitmapPicture;
+        return OutputPictureBytes(job.settings.width, job.settings.height, kind);
+    }
+    int32_t face = args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
+                                  : faceSide;
+    int64_t width = 4 * (int64_t)face, height = 3 * (int64_t)face;  // a cross's twelve cells bound every layout
+    if (args.to.kind == OutputEquirect) {
+        width = args.sizeGiven ? args.requested.width : 4 * (int64_t)faceSide;
+        height = args.sizeGiven ? args.requested.height : 2 * (int64_t)faceSide;
+    } else if (args.to.kind == OutputFaces || args.to.kind == OutputCubeMap) {
+        width = 6 * (int64_t)face;
+        height = face;
+    }
+    OutputPictureKind kind = linear ? OutputFloatPicture
+                             : args.to.kind == OutputCubeMap ? OutputBgraPicture
+                             : IsPngPath(job.outputPath)     ? OutputPngPicture
+                                                             : OutputBitmapPicture;
+    return OutputPictureBytes(width, height, kind);
+}
+
+// The inputs and the output against the memory limit, before anything is
+// loaded; 1 when they fit or cannot be probed (their load then says why).
+static int GenerationFits(const GenerateArguments& args)
+{
+    GenerationInputs inputs = {};
+    inputs.linearLight = DrawnInLinearLight(args);
+    inputs.gl = args.gl;
+    const char* single = args.cubemap ? args.cubemap : args.cross ? args.cross : args.equirect ? args.equirect
+                                                                                               : args.probe;
+    if (single) {
+        inputs.paths[0] = single;
+        inputs.count = 1;
+        inputs.use = args.cubemap ? PictureIsACubeMap : args.cross ? PictureIsALayout : PictureIsDrawnWhole;
+        inputs.what = args.cubemap ? "the cube map's faces"
+                      : args.cross ? "the layout and its faces"
+                      : args.equirect ? "the panorama"
+                                      : "the light probe";
+    } else {
+        for (int face = 0; face < 6; ++face) inputs.paths[face] = job.facePaths[face];
+        inputs.count = 6;
+        inputs.use = PictureIsAFace;
+        inputs.what = "the six faces";
+    }
+    uint64_t inputBytes = 0;
+    int32_t faceSide = 1;
+    if (!ProbeGenerationInputs(inputs, &inputBytes, &faceSide)) return 1;
+    return GenerationFitsOrSay(inputs, inputBytes, OutputBytes(args, faceSide));
+}
+
 // Load, render, capture, write; 0 when the file was written.
 static int Generate(const GenerateArguments& args)
 {
+    if (!GenerationFits(args)) return 1;
     if (DrawnInLinearLight(args)) return GenerateFloat(args);
     if (args.equirect) return GeneratePanorama(args);
     if (args.probe) return GenerateFromProbe(args);

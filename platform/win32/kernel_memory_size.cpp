@@ -9,3 +9,7 @@ uint64_t PhysicalMemoryBytes(void)
     if (!GlobalMemoryStatusEx(&status)) return 0;
     return (uint64_t)status.ullTotalPhys;
 }
+
+// Windows limits a process's memory only through job objects, which set no
+// address-space limit of this kind.
+uint64_t AddressSpaceLimitBytes(void) { return 0; }

@@ -29,6 +29,7 @@ struct Outcome {
     int signal = 0;     // the signal that ended it
     bool blocked = false;  // still running at the deadline, and killed
     std::string err;
+    long peakKb = 0;  // the child's peak resident memory (getrusage)
 };
 
 struct Limits {
@@ -100,7 +101,9 @@ inline Outcome Finish(pid_t child, int errPipe, double seconds)
     }
     close(errPipe);
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    outcome.peakKb = usage.ru_maxrss;
     if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
     return outcome;

@@ -1,0 +1,76 @@
+#include "render/generation_memory.h"
+
+#include "image/float_budget.h"
+#include "platform/memory_size.h"
+
+// Used when the system does not say how much memory it has.
+static const uint64_t kFallbackLimit = 4ull << 30;
+
+static uint64_t limitSet;
+
+uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int linearLight)
+{
+    uint64_t pixels = (uint64_t)probe.width * (uint64_t)probe.height;
+    // An 8-bit picture is RGBA; in linear light its floats are made from it,
+    // and a float file's picture is held as floats beside the record.
+    uint64_t perPixel = linearLight ? 4 + 12 : 4;
+    uint64_t faces = 0;
+    switch (use) {
+    case PictureIsAFace:
+    case PictureIsDrawnWhole: break;
+    // A strip's six faces are all of it; a cross's, half of its twelve cells.
+    case PictureIsALayout:
+        faces = (probe.width == 6 * (int64_t)probe.height || probe.height == 6 * (int64_t)probe.width) ? pixels
+                                                                                                       : pixels / 2;
+        break;
+    // Each face of a cube map is decoded on its own from the file's bytes.
+    case PictureIsACubeMap:
+        faces = pixels;
+        pixels = 0;
+        break;
+    }
+    return (pixels + faces) * perPixel + probe.decodeBytes;
+}
+
+uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind)
+{
+    uint64_t pixels = (uint64_t)(width > 0 ? width : 0) * (uint64_t)(height > 0 ? height : 0);
+    switch (kind) {
+    case OutputBitmapPicture: return pixels * 3;
+    // The bitmap, its rows laid out again for the filters, and the
+    // compressed stream, which can be as large as the rows.
+    case OutputPngPicture: return pixels * 9;
+    case OutputBgraPicture: return pixels * 4;
+    // The floats and their encoding (at most 32-bit floats again), or the
+    // tone-mapped bitmap.
+    case OutputFloatPicture: return pixels * 24;
+    // The surface and its depth buffer, the read-back, the bitmap and its
+    // staging copy.
+    case OutputGlPicture: return pixels * 24;
+    }
+    return pixels * 24;
+}
+
+uint64_t GenerationMemoryLimit(void)
+{
+    if (limitSet) return limitSet;
+    uint64_t physical = PhysicalMemoryBytes();
+    uint64_t limit = physical ? physical / 4 * 3 : kFallbackLimit;
+    // The program, its libraries and the GL take address space too.
+    uint64_t address = AddressSpaceLimitBytes();
+    if (address && address / 4 * 3 < limit) limit = address / 4 * 3;
+    return limit;
+}
+
+void SetGenerationMemoryLimit(uint64_t bytes)
+{
+    limitSet = bytes;
+    SetFloatBudgetBytes(bytes);
+}
+
+int GenerationFitsMemory(const char* what, uint64_t inputBytes, uint64_t outputBytes, Failure* failure)
+{
+    uint64_t limit = GenerationMemoryLimit();
+    if (inputBytes <= limit && outputBytes <= limit - inputBytes) return 1;
+    return FailWithMemoryFigures(failure, what, inputBytes, outputBytes, limit);
+}
