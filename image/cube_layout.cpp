@@ -118,3 +118,63 @@ int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord f
     }
     return 1;
 }
+
+// The picture kept to its first width x height pixels, the rest given back.
+// A block that cannot be made smaller where it is stays as it was: the
+// pixels are the same either way.
+static void KeepTopLeft(ImageRecord* picture, int32_t width, int32_t height)
+{
+    size_t rowBytes = (size_t)width * 4;
+    if (width != picture->width)
+        for (int32_t y = 1; y < height; ++y)
+            memmove(picture->pixels + (size_t)y * rowBytes, picture->pixels + (size_t)y * picture->stride, rowBytes);
+    size_t bytes = rowBytes * (size_t)height;
+    if (bytes == 0) {
+        ReleaseImage(picture);
+        return;
+    }
+    if (unsigned char* smaller = static_cast<unsigned char*>(realloc(picture->pixels, bytes))) picture->pixels = smaller;
+    picture->width = width;
+    picture->height = height;
+    picture->stride = (int32_t)rowBytes;
+    picture->byteSize = (uint32_t)bytes;
+}
+
+static int CutFace(const ImageRecord& picture, int side, const Cell& cell, ImageRecord* face, Failure* failure)
+{
+    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)side * side * 4));
+    if (!pixels) return Fail(failure, FailureNoMemory);
+    CopyCell(picture, side, cell, pixels);
+    AdoptPixels(face, pixels, side, side);
+    return 1;
+}
+
+int CutCubeLayout(ImageRecord* picture, CubeLayout layout, ImageRecord faces[6], Failure* failure)
+{
+    for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
+    int ok = 1;
+    if (!picture->pixels) ok = Fail(failure, FailureNoPixels);
+    else if (!CubeLayoutFits(layout, picture->width, picture->height)) ok = RefuseShape(*picture, layout, failure);
+    if (!ok || picture->bitmap || picture->stride != picture->width * 4) {
+        if (ok) ok = SplitCubeLayout(*picture, layout, faces, failure);
+        ReleaseImage(picture);
+        return ok;
+    }
+    const LayoutShape& shape = kShapes[layout];
+    int side = picture->width / shape.columns;
+    for (int row = shape.rows - 1; row >= 0 && ok; --row) {
+        for (int column = shape.columns - 1; column >= 0 && ok; --column) {
+            for (int face = 0; face < 6 && ok; ++face)
+                if (shape.cells[face].row == row && shape.cells[face].column == column)
+                    ok = CutFace(*picture, side, shape.cells[face], &faces[face], failure);
+            // A single row of faces closes up after each; rows of several
+            // are let go once their last cell is cut.
+            if (ok && shape.rows == 1) KeepTopLeft(picture, column * side, side);
+        }
+        if (ok && shape.rows > 1) KeepTopLeft(picture, picture->width, row * side);
+    }
+    ReleaseImage(picture);
+    if (!ok)
+        for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
+    return ok;
+}

@@ -51,3 +51,9 @@ enum CubeLayout {
 // memory.
 [[nodiscard]] int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6],
                                   Failure* failure);
+// The same, taking the picture: it is released on return, cut or not, and
+// given back as it is cut (the cells of its last row of faces cut, then
+// that row let go; a strip's from its right end, each row closed up), so
+// that the picture and its faces never take much more than the picture
+// alone: 7/6 of it for a strip and 13/12 for a cross, against twice.
+[[nodiscard]] int CutCubeLayout(ImageRecord* picture, CubeLayout layout, ImageRecord faces[6], Failure* failure);

@@ -18,11 +18,16 @@ uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int lin
     switch (use) {
     case PictureIsAFace:
     case PictureIsDrawnWhole: break;
-    // A strip's six faces are all of it; a cross's, half of its twelve cells.
-    case PictureIsALayout:
-        faces = (probe.width == 6 * (int64_t)probe.height || probe.height == 6 * (int64_t)probe.width) ? pixels
-                                                                                                       : pixels / 2;
+    // The picture is given back as its faces are cut (CutCubeLayout): at
+    // most one face of a strip's six, or of a cross's twelve cells, is held
+    // beside it.
+    // beside it. Float faces are cut from a float picture held whole: a
+    // strip's six faces are all of it, a cross's half.
+    case PictureIsALayout: {
+        int strip = probe.width == 6 * (int64_t)probe.height || probe.height == 6 * (int64_t)probe.width;
+        faces = linearLight ? (strip ? pixels : pixels / 2) : (strip ? pixels / 6 : pixels / 12);
         break;
+    }
     // Each face of a cube map is decoded on its own from the file's bytes.
     case PictureIsACubeMap:
         faces = pixels;

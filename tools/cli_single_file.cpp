@@ -54,7 +54,7 @@ int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[
     CubeLayout layout = LayoutOf(path, layoutName, picture.width, picture.height);
     int ok = 0;
     Failure failure = {};
-    if (layout != CubeLayoutNone && !(ok = SplitCubeLayout(picture, layout, faces, &failure)))
+    if (layout != CubeLayoutNone && !(ok = CutCubeLayout(&picture, layout, faces, &failure)))
         fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
     ReleaseImage(&picture);
     return ok;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -120,6 +121,16 @@ TEST(CubeLayout, EveryLayoutCutsIntoTheFacesAsLumivexTakesThem)
         EXPECT_EQ(CubeLayoutNamed(CubeLayoutName(layouts[i])), layouts[i]);
         ImageRecord faces[6] = {};
         ASSERT_EQ(SplitCubeLayout(Record(pictures[i]), layouts[i], faces, nullptr), 1);
+        ExpectLumivexFaces(faces, kSide);
+        ReleaseFaces(faces);
+        // Cut while the picture is given back, the faces are the same and
+        // the picture is gone.
+        ImageRecord owned = Record(pictures[i]);
+        owned.pixels = static_cast<unsigned char*>(malloc(owned.byteSize));
+        ASSERT_NE(owned.pixels, nullptr);
+        memcpy(owned.pixels, pictures[i].rgba.data(), owned.byteSize);
+        ASSERT_EQ(CutCubeLayout(&owned, layouts[i], faces, nullptr), 1);
+        EXPECT_EQ(owned.pixels, nullptr);
         ExpectLumivexFaces(faces, kSide);
         ReleaseFaces(faces);
     }

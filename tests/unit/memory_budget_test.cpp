@@ -113,7 +113,7 @@ TEST(MemoryBudget, ARunThatCannotFitIsRefusedBeforeItLoads)
         {with(six("big.tga"), {"--exposure", "0", "--max-memory", "4G"}), 1,
          "not enough memory for the six faces (6.1 GiB)"},
         {{"generate", "--cross", f / "strip.tga", "--max-memory", "1G"}, 1,
-         "not enough memory for the layout and its faces (2.1 GiB)"},
+         "not enough memory for the layout and its faces (1.2 GiB)"},
         {{"generate", "--equirect", f / "panorama.tga", "--to", "faces", "--max-memory", "600M"}, 1,
          "not enough memory for the panorama (517 MiB) and the output (288 MiB): the limit is 600 MiB"},
         {with(six("small.tga"), {"--size", "16384x16384", "--max-memory", "64M"}), 1,
