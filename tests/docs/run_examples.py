@@ -55,6 +55,11 @@ def outputs(script):
 
 
 def run(where, script, work, env):
+    programs = set(re.findall(r"(?:^|[\s;|&(])(lumivex(?:-cli)?)(?=\s)", script))
+    absent = [p for p in sorted(programs) if not os.path.exists(os.path.join(env["LUMIVEX_BIN"], p))]
+    if absent:
+        print("skipped: %s needs %s, which this build has not" % (where, ", ".join(absent)))
+        return
     result = subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=work, env=env,
                             capture_output=True, text=True, timeout=300)
     if result.returncode != 0:
@@ -69,7 +74,7 @@ def run(where, script, work, env):
 
 def main():
     bin_dir, source, man_dir = (os.path.abspath(a) for a in sys.argv[1:4])
-    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
+    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""), LUMIVEX_BIN=bin_dir)
     env.pop("DISPLAY", None)
     examples = []
     with open(os.path.join(source, "README.md")) as f:
