@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes lumivex-cli's manual page from its own --help texts, so the page and
-the program never disagree:  make-man-page.py LUMIVEX_CLI VERSION OUTPUT"""
+the program never disagree, with the examples of EXAMPLES_FILE (which the
+tests run):  make-man-page.py LUMIVEX_CLI VERSION EXAMPLES_FILE OUTPUT"""
 import subprocess
 import sys
 
@@ -20,8 +21,27 @@ def roff(text):
     return "\n".join(out)
 
 
+def examples(path):
+    """The examples file's blocks (a line saying what, then its commands) as roff."""
+    out = []
+    with open(path) as f:
+        blocks = [b for b in f.read().split("\n\n") if b.strip() and not b.lstrip().startswith("#")]
+    for block in blocks:
+        what, *commands = block.strip("\n").split("\n")
+        out += [".PP", roff(what), ".RS 4", ".nf", roff("\n".join(commands)), ".fi", ".RE"]
+    return out
+
+
+EXIT_STATUS = [
+    ".TP", "0", "The output was written.",
+    ".TP", "1", "A file could not be read or written, or the generation failed; the message names the file and the cause.",
+    ".TP", "2", "Wrong arguments: an unknown option, a missing or unusable value, or an output that would "
+    "overwrite one of the inputs. Nothing is written.",
+]
+
+
 def main():
-    program, version, output = sys.argv[1:4]
+    program, version, examples_file, output = sys.argv[1:5]
     overview = help_text(program)
     summary, _, rest = overview.partition("\n")
     usage, _, commands = rest.strip("\n").partition("\n\n")
@@ -34,6 +54,12 @@ def main():
         ".SH DESCRIPTION", ".nf", roff(commands), ".fi",
         ".SH GENERATE", ".nf", roff(help_text(program, "generate")), ".fi",
         ".SH DECODE", ".nf", roff(help_text(program, "decode")), ".fi",
+        ".SH EXIT STATUS", *EXIT_STATUS,
+        ".SH EXAMPLES", *examples(examples_file),
+        ".SH FILES",
+        ".TP", "/usr/share/lumivex/samples",
+        roff("The sample faces sky_FR ... sky_BT, as TGA and PPM: each face has its own colour and name and "
+             "arrows naming its neighbours, so a sphere map shows where every face went."),
         ".SH SEE ALSO", "lumivex(1)",
     ]
     with open(output, "w") as f:

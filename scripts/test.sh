@@ -6,7 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/install-deps.sh
+# Every package of every stage, the Windows one's too, named and installed at once.
+bash scripts/install-deps.sh debian-packages.txt debian-packages-test.txt debian-packages-windows.txt
 jobs=$(nproc)
 # This kind of machine has Mesa: the GL tests must run here, not skip.
 export LUMIVEX_REQUIRE_GL="${LUMIVEX_REQUIRE_GL-1}"
@@ -42,5 +43,4 @@ bash scripts/fuzz-smoke.sh build/fuzz "${LUMIVEX_FUZZ_SECONDS:-15}"
 # The Windows programs, cross-built from the same sources and tested under
 # Wine on this machine; lumivex-cli.exe is compared with the Linux build above.
 echo "== the Windows build under Wine"
-bash scripts/install-deps.sh debian-packages-windows.txt
 bash tests/windows/run.sh build/windows build/test/bin/lumivex-cli

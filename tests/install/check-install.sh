@@ -8,9 +8,10 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" > "$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; exit 1; }
 rm -f "$prefix.log"
-want=(bin/lumivex-cli)
+want=(bin/lumivex-cli share/bash-completion/completions/lumivex-cli)
+for tag in FR BK LT RT TP BT; do want+=("share/lumivex/samples/sky_$tag.tga" "share/lumivex/samples/sky_$tag.ppm"); done
 if [ "$desktop" = 1 ]; then
-  want+=(bin/lumivex share/applications/lumivex.desktop)
+  want+=(bin/lumivex share/applications/lumivex.desktop share/metainfo/io.github.lumivex.metainfo.xml)
   for size in 16 22 24 32 48 64 128 256; do want+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png"); done
 fi
 status=0

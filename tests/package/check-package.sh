@@ -24,11 +24,13 @@ for f in usr/bin/lumivex usr/bin/lumivex-cli usr/share/applications/lumivex.desk
          usr/share/icons/hicolor/64x64/apps/lumivex.png usr/share/icons/hicolor/256x256/apps/lumivex.png \
          usr/share/man/man1/lumivex.1.gz \
          usr/share/man/man1/lumivex-cli.1.gz usr/share/doc/lumivex/copyright \
-         usr/share/doc/lumivex/changelog.gz; do
+         usr/share/doc/lumivex/changelog.gz usr/share/bash-completion/completions/lumivex-cli \
+         usr/share/metainfo/io.github.lumivex.metainfo.xml \
+         usr/share/lumivex/samples/sky_FR.tga usr/share/lumivex/samples/sky_BT.ppm; do
   printf '%s\n' "$files" | grep -qx "\./$f" || fail "$f is not in the package"
 done
 # Nothing but the programs' own files: no build leftovers, no tests.
-extra=$(printf '%s\n' "$files" | grep -v '/$' | grep -vE '^\./usr/(bin|share/(applications|icons|man|doc))/')
+extra=$(printf '%s\n' "$files" | grep -v '/$' | grep -vE '^\./usr/(bin|share/(applications|icons|man|doc|metainfo|bash-completion|lumivex/samples))/')
 [ -z "$extra" ] || fail "unexpected files: $extra"
 
 # The manual page of lumivex-cli is its --help: every option it names is there.
@@ -44,6 +46,19 @@ grep -qx 'StartupWMClass=Lumivex' "$unpacked/usr/share/applications/lumivex.desk
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$unpacked/usr/share/applications/lumivex.desktop" || fail "desktop-file-validate"
 fi
+if command -v appstreamcli > /dev/null; then
+  appstreamcli validate --no-net "$unpacked/usr/share/metainfo/io.github.lumivex.metainfo.xml" ||
+    fail "appstreamcli validate"
+else
+  echo "skipped: appstreamcli is not installed (Debian appstream), the metadata not validated"
+fi
+# The manual pages send the reader to the samples the package ships.
+for page in lumivex lumivex-cli; do
+  zcat "$unpacked/usr/share/man/man1/$page.1.gz" | grep -q '/usr/share/lumivex/samples/sky_FR' ||
+    fail "man $page does not point at /usr/share/lumivex/samples"
+done
+shipped=$(ls "$unpacked/usr/share/lumivex/samples")
+[ "$shipped" = "$(ls "$(dirname "$0")/../../samples")" ] || fail "the package's samples are not samples/: $shipped"
 
 if command -v lintian > /dev/null; then
   # Errors and warnings fail; informational tags are listed only.
