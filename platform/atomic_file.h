@@ -46,6 +46,16 @@ void AbandonAtomicFile(AtomicFile* file);
 // are only closed.
 [[nodiscard]] int CommitAtomicFiles(AtomicFile** files, int count, Failure* failure);
 
+// The same for writers that commit their own files one at a time (every
+// picture writer does, through CommitAtomicFile or WriteWholeFile): while a
+// set is open on a thread, each file that thread commits is only kept back,
+// and CommitAtomicFileSet puts them all in place as CommitAtomicFiles does
+// (1 for an empty set). AbandonAtomicFileSet frees them, every target as it
+// was. One set a thread at a time; beginning one abandons an open one.
+void BeginAtomicFileSet(void);
+[[nodiscard]] int CommitAtomicFileSet(Failure* failure);
+void AbandonAtomicFileSet(void);
+
 // The name that BeginAtomicFile and WriteWholeFile take for the process's
 // standard output (written in place, and left open).
 const char* StandardOutputPath(void);

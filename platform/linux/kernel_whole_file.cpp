@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_backend.h"
 #include "platform/linux/kernel_link_target.h"
 #include "platform/linux/kernel_temp_cleanup.h"
 #include "platform/linux/kernel_whole_file.h"
@@ -312,7 +313,7 @@ static int Place(AtomicFile* file)
     return 1;
 }
 
-int CommitAtomicFile(AtomicFile* file, Failure* failure)
+int PutAtomicFileInPlace(AtomicFile* file, Failure* failure)
 {
     if (!file) return FailWithSystemError(failure, FailureWrite, errno = EINVAL);
     int ok = MakeReady(file);

@@ -11,6 +11,7 @@
 #include <string.h>
 
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_backend.h"
 #include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
@@ -247,7 +248,7 @@ static int Place(AtomicFile* file)
     return 1;
 }
 
-int CommitAtomicFile(AtomicFile* file, Failure* failure)
+int PutAtomicFileInPlace(AtomicFile* file, Failure* failure)
 {
     if (!file) return FailWithSystemError(failure, FailureWrite, errno = EINVAL);
     int ok = MakeReady(file) && (file->inPlace || Place(file));

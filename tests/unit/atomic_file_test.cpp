@@ -241,8 +241,21 @@ struct FaceSet {
             if (i != 3) names.push_back("face" + std::to_string(i) + ".bmp");
         return names;
     }
-    int Write(Failure* failure) const
+    // Through CommitAtomicFiles, or as a set of files each writer commits itself.
+    int Write(int asSet, Failure* failure) const
     {
+        if (asSet) {
+            BeginAtomicFileSet();
+            for (int i = 0; i < 6; ++i) {
+                std::string bytes = New(i);
+                const FilePart parts[] = {{bytes.data(), 4}, {bytes.data() + 4, bytes.size() - 4}};
+                if (!WriteWholeFile(paths[i].c_str(), parts, 2, failure)) {
+                    AbandonAtomicFileSet();
+                    return 0;
+                }
+            }
+            return CommitAtomicFileSet(failure);
+        }
         AtomicFile* files[6] = {};
         for (int i = 0; i < 6; ++i) {
             if (!BeginAtomicFile(paths[i].c_str(), &files[i], failure)) {
@@ -286,38 +299,40 @@ struct FaultedPlace {
 TEST(AtomicFiles, ASetIsReplacedWholeOrNotAtAll)
 {
     for (const TemporaryWay& way : kWays) {
-        SCOPED_TRACE(way.what);
-        UseWay use(way);
-        {
-            FaceSet set;
-            ASSERT_EQ(set.Write(nullptr), 1);
-            EXPECT_EQ(set.State(), "new");
-            EXPECT_EQ(List(set.f.path).size(), 6u);
-        }
-        for (int at = 0; at < 6; ++at) {
-            SCOPED_TRACE("the rename of face " + std::to_string(at) + " fails");
-            FaceSet set;
-            FaultedPlace fault(at, -1);
-            Failure failure = {};
-            EXPECT_EQ(set.Write(&failure), 0);
-            EXPECT_EQ(failure.systemError, EIO);
-            EXPECT_EQ(set.State(), "old");
-            EXPECT_EQ(List(set.f.path), set.OldNames());
-        }
-        for (int at = 0; at < 6; ++at) {
-            SCOPED_TRACE("SIGTERM arrives at the rename of face " + std::to_string(at));
-            FaceSet set;
-            fflush(nullptr);
-            pid_t child = fork();
-            if (child == 0) {
-                FaultedPlace fault(-1, at);
-                _exit(set.Write(nullptr) ? 0 : 1);
+        for (int asSet : {0, 1}) {
+            SCOPED_TRACE(std::string(way.what) + (asSet ? ", files committed into a set" : ", CommitAtomicFiles"));
+            UseWay use(way);
+            {
+                FaceSet set;
+                ASSERT_EQ(set.Write(asSet, nullptr), 1);
+                EXPECT_EQ(set.State(), "new");
+                EXPECT_EQ(List(set.f.path).size(), 6u);
             }
-            int status = 0;
-            waitpid(child, &status, 0);
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
-            EXPECT_EQ(set.State(), "old");
-            EXPECT_EQ(List(set.f.path), set.OldNames());
+            for (int at = 0; at < 6; ++at) {
+                SCOPED_TRACE("the rename of face " + std::to_string(at) + " fails");
+                FaceSet set;
+                FaultedPlace fault(at, -1);
+                Failure failure = {};
+                EXPECT_EQ(set.Write(asSet, &failure), 0);
+                EXPECT_EQ(failure.systemError, EIO);
+                EXPECT_EQ(set.State(), "old");
+                EXPECT_EQ(List(set.f.path), set.OldNames());
+            }
+            for (int at = 0; at < 6; ++at) {
+                SCOPED_TRACE("SIGTERM arrives at the rename of face " + std::to_string(at));
+                FaceSet set;
+                fflush(nullptr);
+                pid_t child = fork();
+                if (child == 0) {
+                    FaultedPlace fault(-1, at);
+                    _exit(set.Write(asSet, nullptr) ? 0 : 1);
+                }
+                int status = 0;
+                waitpid(child, &status, 0);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+                EXPECT_EQ(set.State(), "old");
+                EXPECT_EQ(List(set.f.path), set.OldNames());
+            }
         }
     }
 }

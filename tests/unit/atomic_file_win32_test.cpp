@@ -91,7 +91,9 @@ TEST(AtomicFileWin32, ASetIsReplacedWholeOrNotAtAll)
         for (int i = 0; i < 6; ++i) {
             names.push_back("face" + std::to_string(i) + ".bmp");
             paths.push_back(folder / names.back());
-            if (i != 3) ASSERT_TRUE(scratch::WriteFile(paths.back(), "old " + std::to_string(i)));
+            if (i != 3) {
+                ASSERT_TRUE(scratch::WriteFile(paths.back(), "old " + std::to_string(i)));
+            }
         }
         AtomicFile* files[6] = {};
         for (int i = 0; i < 6; ++i) {

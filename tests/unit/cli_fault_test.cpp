@@ -122,6 +122,13 @@ const std::vector<FaultCase>& Cases()
         {"a backslash in a name is shown as it is", 1, [](const Folder& f) {
              return CaseFiles{{"decode", f / "sky\\nope.ppm", f / "old.pam"}, "cannot load " + f / "sky\\nope.ppm: no such file", {"old.pam"}, {}};
          }},
+        {"--to faces: the fifth face cannot be written, the first four stay as they were", 1, [](const Folder& f) {
+             const char* outputs[] = {"out_FR.bmp", "out_BK.bmp", "out_LT.bmp", "out_RT.bmp", "out_BT.bmp"};
+             for (const char* name : outputs) Put(f / name, kOld);
+             mkdir((f / "out_TP.bmp").c_str(), 0755);
+             return CaseFiles{Plus(Faces(f, ""), {"--to", "faces", "-o", f / "out.bmp"}), ": Is a directory",
+                              {outputs, outputs + 5}, {}};
+         }},
         {"dangling link as output: its target is created", 0, [](const Folder& f) {
              symlink("made.pam", (f / "link.pam").c_str());
              return CaseFiles{{"decode", f / "face.ppm", f / "link.pam"}, "", {}, {"link.pam", "made.pam"}};
