@@ -69,7 +69,12 @@ void BeginTemporaryGuard(void)
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (int i = 0; i < kStopSignalCount; ++i) sigaddset(&action.sa_mask, kStopSignals[i]);
-        for (int i = 0; i < kStopSignalCount; ++i) sigaction(kStopSignals[i], &action, &previous[i]);
+        for (int i = 0; i < kStopSignalCount; ++i) {
+            sigaction(kStopSignals[i], &action, &previous[i]);
+            // A signal the process ignores (SIGHUP under nohup) stops nothing,
+            // so it must not take the names of files still being written.
+            if (previous[i].sa_handler == SIG_IGN) sigaction(kStopSignals[i], &previous[i], nullptr);
+        }
     }
     pthread_mutex_unlock(&handlersLock);
 }

@@ -44,7 +44,6 @@ struct AtomicFile {
     int slot;             // the guard slot of the temporary name, -1 for none
     int guarded;          // holds one BeginTemporaryGuard
     int ignoresPipe;      // holds one IgnoreBrokenPipes
-    int existed;          // a regular file was at the target
     int error;            // errno of the first failed append, 0 while all is well
     // While a set is put in place: the old file's second name, and where it is.
     int backedUp, movedAside, placed;
@@ -231,7 +230,6 @@ static int OpenReplacing(AtomicFile* file, const struct stat* old)
 {
     file->folder = OpenFolderOf(file->target, &file->leaf);
     if (file->folder < 0) return 0;
-    file->existed = old != nullptr;
     BeginTemporaryGuard();
     file->guarded = 1;
     file->fd = wholeFileUnnamedAllowed ? OpenUnnamed(file->folder, 0666) : -1;
@@ -334,7 +332,8 @@ int PutAtomicFileInPlace(AtomicFile* file, Failure* failure)
 // has none, the old file itself is moved there just before the replacement.
 static int KeepOldFile(AtomicFile* file)
 {
-    if (!file->existed) return 1;
+    // Asked now, not at the start: a file that has appeared at the target
+    // meanwhile is somebody's, and is put back like any other.
     for (int attempt = 0; attempt < 100; attempt++) {
         PickShortName(file->backup, "old");
         if (linkat(file->folder, file->leaf, file->folder, file->backup, 0) == 0) {
@@ -342,8 +341,7 @@ static int KeepOldFile(AtomicFile* file)
             return 1;
         }
         if (errno == EEXIST) continue;
-        if (errno == ENOENT) {  // gone meanwhile: nothing to put back
-            file->existed = 0;
+        if (errno == ENOENT) {  // nothing there to put back
             file->backup[0] = 0;
             return 1;
         }

@@ -43,7 +43,6 @@ struct AtomicFile {
     char* target;       // the path as given
     char* temporary;    // beside it while it holds the new bytes, or null
     char* backup;       // the old file moved aside while a set is put in place, or null
-    int existed;        // a file was at the target
     int placed;         // the new file is at the target
     int error;          // errno of the first failed append, 0 while all is well
 };
@@ -192,7 +191,6 @@ int BeginAtomicFile(const char* path, AtomicFile** file, Failure* failure)
     if (kind == 2) {
         ok = OpenInPlace(made);
     } else if (ok) {
-        made->existed = kind == 1;
         made->ownsHandle = 1;
         ok = OpenTemporary(made);
     }
@@ -262,7 +260,9 @@ int PutAtomicFileInPlace(AtomicFile* file, Failure* failure)
 // new one moved to the target; on failure the old file is back.
 static int PlaceKeepingOld(AtomicFile* file)
 {
-    for (int attempt = 0; file->existed && !file->backup && attempt < 100; attempt++) {
+    // Asked now, not at the start: a file that has appeared at the target
+    // meanwhile is somebody's, and is put back like any other.
+    for (int attempt = 0; !file->backup && attempt < 100; attempt++) {
         file->backup = NameBeside(file->target, "old");
         if (!file->backup) {
             errno = ENOMEM;
@@ -272,7 +272,7 @@ static int PlaceKeepingOld(AtomicFile* file)
         DWORD error = GetLastError();
         free(file->backup);
         file->backup = nullptr;
-        if (error == ERROR_FILE_NOT_FOUND) break;  // gone meanwhile: nothing to put back
+        if (error == ERROR_FILE_NOT_FOUND) break;  // nothing there to put back
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
             errno = ErrnoOf(error);
             return 0;
