@@ -4,5 +4,11 @@
 #pragma once
 
 // A new string the caller frees, or null (out of memory, or a loop of links,
-// with errno set).
+// with errno set). Following stops at a name of one of the process's own
+// descriptors (/dev/stdout, /dev/fd/N, /proc/self/fd/N): what such a link
+// reads ("pipe:[N]", a deleted file) is no path to write.
 char* FinalLinkTarget(const char* path);
+
+// The descriptor a path names as the process's own (/dev/stdout is 1,
+// /dev/fd/N and /proc/self/fd/N are N), or -1 for any other path.
+int OwnDescriptorNamed(const char* path);

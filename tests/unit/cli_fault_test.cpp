@@ -122,6 +122,13 @@ const std::vector<FaultCase>& Cases()
         {"a backslash in a name is shown as it is", 1, [](const Folder& f) {
              return CaseFiles{{"decode", f / "sky\\nope.ppm", f / "old.pam"}, "cannot load " + f / "sky\\nope.ppm: no such file", {"old.pam"}, {}};
          }},
+        {"--to faces: the fifth face cannot be written, the first four stay as they were", 1, [](const Folder& f) {
+             const char* outputs[] = {"out_FR.bmp", "out_BK.bmp", "out_LT.bmp", "out_RT.bmp", "out_BT.bmp"};
+             for (const char* name : outputs) Put(f / name, kOld);
+             mkdir((f / "out_TP.bmp").c_str(), 0755);
+             return CaseFiles{Plus(Faces(f, ""), {"--to", "faces", "-o", f / "out.bmp"}), ": Is a directory",
+                              {outputs, outputs + 5}, {}};
+         }},
         {"dangling link as output: its target is created", 0, [](const Folder& f) {
              symlink("made.pam", (f / "link.pam").c_str());
              return CaseFiles{{"decode", f / "face.ppm", f / "link.pam"}, "", {}, {"link.pam", "made.pam"}};
@@ -206,6 +213,39 @@ TEST(CliFaults, LinksModesAndDevicesSurviveAWrite)
     ASSERT_EQ(stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(info.st_rdev, device.st_rdev);
+}
+
+// The standard output by each of its names, through a pipe and as a
+// redirected file: the whole file in place, as a named output gets it.
+TEST(CliFaults, TheStandardOutputGetsTheWholeFile)
+{
+    Folder f;
+    FillFolder(f);
+    symlink("/dev/stdout", (f / "stdout.bmp").c_str());
+    symlink("/dev/fd/1", (f / "fd.png").c_str());
+    std::vector<std::string> faces = Faces(f, "");
+    std::string command = "'" LUMIVEX_CLI "'";
+    for (const std::string& arg : faces) command += " '" + arg + "'";
+    ASSERT_EQ(RunCli(Plus(faces, {"-o", f / "file.bmp"})).code, 0);
+    ASSERT_EQ(RunCli(Plus(faces, {"-o", f / "file.png"})).code, 0);
+    struct Case {
+        std::string name, sameAs, into;
+    } cases[] = {
+        {"/dev/stdout", "file.bmp", "| cat >"},
+        {"/proc/self/fd/1", "file.bmp", "| cat >"},
+        {f / "stdout.bmp", "file.bmp", "| cat >"},
+        {f / "fd.png", "file.png", "| cat >"},
+        {"/dev/stdout", "file.bmp", ">"},
+        {f / "fd.png", "file.png", ">"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.into);
+        std::string got = f / "got";
+        int status = system((command + " -o '" + c.name + "' " + c.into + " '" + got + "'").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_TRUE(Slurp(got) == Slurp(f / c.sameAs)) << Slurp(got).size() << " bytes";
+        unlink(got.c_str());
+    }
 }
 
 // The dialog's fields hold 255 characters; lumivex-cli takes paths whole.

@@ -1,7 +1,7 @@
 // Stopping a write half-way: SIGINT, SIGTERM and SIGKILL while lumivex-cli
 // writes a 4096 x 4096 file leave the old file whole and no temporary file;
 // so do SIGINT, SIGTERM and SIGHUP where the writer must name its temporary
-// file at once.
+// file at once, and a signal the process ignores lets the write finish.
 #include <gtest/gtest.h>
 
 #include "platform/atomic_file.h"
@@ -125,6 +125,38 @@ TEST(Signals, TheNamedTemporaryFileGoesWithTheStopSignals)
         EXPECT_EQ(Slurp(path), kOldContents);
         EXPECT_EQ(List(f.path), std::vector<std::string>{"out.bin"});
     }
+}
+
+// Under nohup SIGHUP is ignored: it must not take the file being written.
+TEST(Signals, AnIgnoredSignalLeavesTheWriteToFinish)
+{
+    Folder f;
+    std::string path = f / "out.bin";
+    std::vector<char> big((size_t)256 << 20, 'x');
+    Put(path, kOldContents);
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        wholeFileUnnamedAllowed = 0;
+        const FilePart part = {big.data(), big.size()};
+        _exit(WriteWholeFile(path.c_str(), &part, 1, nullptr) ? 0 : 1);
+    }
+    bool seen = false;
+    for (double end = Now() + 20; Now() < end && !seen;) {
+        for (const std::string& name : List(f.path))
+            if (name.find(".tmp") != std::string::npos) seen = true;
+        if (waitpid(child, nullptr, WNOHANG | WNOWAIT) == child) break;
+    }
+    if (seen) kill(child, SIGHUP);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << "the temporary file never appeared";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ((size_t)info.st_size, big.size());
+    EXPECT_EQ(List(f.path), std::vector<std::string>{"out.bin"});
 }
 
 }  // namespace
