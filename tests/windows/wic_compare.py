@@ -8,7 +8,8 @@ Wine, against the Linux build's libspng and libjpeg-turbo:
 - sphere maps of PNG faces equal the Linux build's, of JPEG faces (4:2:0)
   within the same tolerance (CPU renderer, so only the decoders differ);
 - `-o out.png` writes a PNG that ImageMagick reads back equal to `-o out.bmp`;
-- damaged, truncated and oversized files fail with the Linux build's message.
+- damaged, truncated and oversized files fail with the Linux build's message;
+- a file is read by its content whatever its name, and "-" from standard input.
 
     wic_compare.py LINUX_CLI WINDOWS_CLI SOURCE_DIR OUT_DIR
 """
@@ -180,7 +181,6 @@ huge_jpeg = whole_jpeg[:frame + 5] + struct.pack(">HH", 20000, 20000) + whole_jp
 broken = {
     "truncated.png": whole_png[: len(whole_png) // 2],
     "huge.png": png(60000, 60000),
-    "not-a-png.png": whole_jpeg,
     "truncated.jpg": whole_jpeg[: len(whole_jpeg) // 2],
     "header-only.jpg": whole_jpeg[:2],
     "huge.jpg": huge_jpeg,
@@ -194,6 +194,32 @@ for name, data in broken.items():
     if (lin[0], lin[2]) != (win[0], win[2]):
         failures.append(f"{name}: Linux {lin[0]} {lin[2]!r}, Windows {win[0]} {win[2]!r}")
     print(f"{name}: exit {win[0]}, {win[2].strip()}")
+
+# Inputs by content: a JPEG named .png is read as JPEG and said to be one;
+# a PNG on standard input, piped and redirected, decodes as the file does.
+with open(os.path.join(out, "jpeg-named.png"), "wb") as f:
+    f.write(whole_jpeg)
+lin, win = both(["decode", "jpeg-named.png", "x.pam"], out)
+if (lin[0], lin[2]) != (0, "lumivex-cli: jpeg-named.png is a JPEG file; read as JPEG\n") or (win[0], win[2]) != (lin[0], lin[2]):
+    failures.append(f"jpeg-named.png: Linux {lin[0]} {lin[2]!r}, Windows {win[0]} {win[2]!r}")
+print(f"jpeg-named.png: exit {win[0]}, {win[2].strip()}")
+rgb8 = os.path.join(source, "tests", "data", "png", "rgb8.png")
+decoded = {}
+for way in ("file", "pipe", "redirect"):
+    target = os.path.join(out, f"stdin-{way}.pam")
+    if way == "file":
+        done = subprocess.run(["wine", windows_cli, "decode", rgb8, target], cwd=out, capture_output=True, timeout=120)
+    elif way == "pipe":
+        done = subprocess.run(["wine", windows_cli, "decode", "-", target], cwd=out, capture_output=True, timeout=120,
+                              input=open(rgb8, "rb").read())
+    else:
+        with open(rgb8, "rb") as redirected:
+            done = subprocess.run(["wine", windows_cli, "decode", "-", target], cwd=out, capture_output=True,
+                                  timeout=120, stdin=redirected)
+    decoded[way] = open(target, "rb").read() if done.returncode == 0 and os.path.exists(target) else None
+    if decoded[way] is None or decoded[way] != decoded["file"]:
+        failures.append(f"rgb8.png from standard input ({way}): exit {done.returncode} {done.stderr!r}")
+print(f"rgb8.png from standard input: {'as the file' if decoded['pipe'] == decoded['redirect'] == decoded['file'] else 'unlike the file'}")
 
 for failure in failures:
     print("FAIL:", failure)
