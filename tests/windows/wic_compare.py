@@ -203,23 +203,26 @@ lin, win = both(["decode", "jpeg-named.png", "x.pam"], out)
 if (lin[0], lin[2]) != (0, "lumivex-cli: jpeg-named.png is a JPEG file; read as JPEG\n") or (win[0], win[2]) != (lin[0], lin[2]):
     failures.append(f"jpeg-named.png: Linux {lin[0]} {lin[2]!r}, Windows {win[0]} {win[2]!r}")
 print(f"jpeg-named.png: exit {win[0]}, {win[2].strip()}")
-rgb8 = os.path.join(source, "tests", "data", "png", "rgb8.png")
-decoded = {}
-for way in ("file", "pipe", "redirect"):
-    target = os.path.join(out, f"stdin-{way}.pam")
-    if way == "file":
-        done = subprocess.run(["wine", windows_cli, "decode", rgb8, target], cwd=out, capture_output=True, timeout=120)
-    elif way == "pipe":
-        done = subprocess.run(["wine", windows_cli, "decode", "-", target], cwd=out, capture_output=True, timeout=120,
-                              input=open(rgb8, "rb").read())
-    else:
-        with open(rgb8, "rb") as redirected:
+# Standard input as the Linux build decodes the file: PNG through the
+# system's codecs, BMP (which the system's LoadImageA reads only from files)
+# through the Linux build's own decoder.
+for fixture in ("png/rgb8.png", "bmp/im-info-8bit.bmp"):
+    path = os.path.join(source, "tests", "data", fixture)
+    reference = os.path.join(out, "stdin-linux.pam")
+    code, _, err = run([linux_cli, "decode", path, reference], out)
+    expected = open(reference, "rb").read() if code == 0 else None
+    for way in ("pipe", "redirect"):
+        target = os.path.join(out, f"stdin-{way}.pam")
+        if os.path.exists(target):
+            os.remove(target)
+        with open(path, "rb") as redirected:
+            feed = {"input": redirected.read()} if way == "pipe" else {"stdin": redirected}
             done = subprocess.run(["wine", windows_cli, "decode", "-", target], cwd=out, capture_output=True,
-                                  timeout=120, stdin=redirected)
-    decoded[way] = open(target, "rb").read() if done.returncode == 0 and os.path.exists(target) else None
-    if decoded[way] is None or decoded[way] != decoded["file"]:
-        failures.append(f"rgb8.png from standard input ({way}): exit {done.returncode} {done.stderr!r}")
-print(f"rgb8.png from standard input: {'as the file' if decoded['pipe'] == decoded['redirect'] == decoded['file'] else 'unlike the file'}")
+                                  timeout=120, **feed)
+        got = open(target, "rb").read() if done.returncode == 0 and os.path.exists(target) else None
+        if expected is None or got != expected:
+            failures.append(f"{fixture} from standard input ({way}): exit {done.returncode} {done.stderr!r}")
+        print(f"{fixture} from standard input ({way}): {'as' if got == expected else 'unlike'} the Linux build's")
 
 for failure in failures:
     print("FAIL:", failure)
