@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "image/load_image_file.h"
+#include "platform/file_read.h"
 #include "tests/unit/loader_test_support.h"
 #include "tests/unit/scratch_folder.h"
 
@@ -283,6 +285,50 @@ TEST(CliInput, EachUnreadableInputSaysItsCause)
                 << run.err;
     }
     RemoveDeepFolders(f);
+}
+
+// In a child whose standard input holds bytes: the cause of loading "-"
+// with standard input's format forced to format (null: by content), -1
+// when it loaded, 100 when no format is named so.
+int LoadStandardInput(const Bytes& bytes, const char* format)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return -2;
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fds[0], 0);
+        close(fds[0]);
+        close(fds[1]);
+        ServeStandardInputAs("-");
+        ChooseFormatsByContent(1, nullptr);
+        if (!SetStandardInputFormat(format)) _exit(100);
+        ImageRecord image = {};
+        Failure failure = {};
+        int loaded = LoadImageFile("-", &image, &failure);
+        _exit(loaded ? 99 : (int)failure.code);
+    }
+    close(fds[0]);
+    ssize_t written = write(fds[1], bytes.data(), bytes.size());
+    close(fds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (written != (ssize_t)bytes.size() || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+// The format given for standard input is used in place of its content: a
+// PGM read as PNG is damaged, a PNG read as PNG loads, a name of no format
+// is refused and changes nothing.
+TEST(CliInput, AFormatGivenForStandardInputIsUsedInPlaceOfItsContent)
+{
+    const Bytes png = ReadFixture(DataPath("png/grey8.png"));
+    const Bytes pgm = Text("P5\n2 1\n255\nAB");
+    EXPECT_EQ(LoadStandardInput(pgm, nullptr), -1);
+    EXPECT_EQ(LoadStandardInput(pgm, "png"), (int)FailureDamaged);
+    EXPECT_EQ(LoadStandardInput(png, "PNG"), -1);
+    EXPECT_EQ(LoadStandardInput(png, "pgm"), (int)FailureDamaged);
+    EXPECT_EQ(LoadStandardInput(png, "gif"), 100);
 }
 
 }  // namespace
