@@ -6,6 +6,8 @@
 #include "image/blank_dib.h"
 #include "image/bmp_header_check.h"
 #include "image/checked_size.h"
+#include "platform/bmp_bytes.h"
+#include "platform/file_read.h"
 #include "platform/regular_file.h"
 
 // Copies source into target through two memory DCs on the screen, which
@@ -80,6 +82,17 @@ int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
     return 1;
 }
 
+// Standard input is bytes, not a file LoadImageA could open.
+static HBITMAP BitmapOfStandardInput(const char* path, Failure* failure)
+{
+    unsigned char* bytes = nullptr;
+    uint32_t size = 0;
+    if (!ReadWholeFileBytes(path, &bytes, &size, failure)) return nullptr;
+    HBITMAP bitmap = BitmapFromBmpBytes(bytes, size);
+    free(bytes);
+    return bitmap;
+}
+
 // The platform loader only says no: an exhausted allocator leaves ENOMEM,
 // and a sound header of a kind it does not read is an unsupported file.
 static int DecodeFailure(const char* path, Failure* failure)
@@ -103,9 +116,13 @@ int BmpLoader::Load(const char* path, ImageRecord* record, Failure* failure)
     // file's kind are checked here first.
     if (!CheckBmpFile(path, failure)) return 0;
     errno = 0;
-    HANDLE decoded = LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_BITMAP, 0, 0,
-                                LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-    record->bitmap = static_cast<HBITMAP>(decoded);
+    if (IsStandardInputName(path)) {
+        record->bitmap = BitmapOfStandardInput(path, failure);
+        if (!record->bitmap && failure && failure->code != FailureNone) return 0;
+    } else {
+        record->bitmap = static_cast<HBITMAP>(
+            LoadImageA(GetModuleHandleA(nullptr), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    }
     if (!record->bitmap) return DecodeFailure(path, failure);
     record->bitmap = ConvertTo24BitDib(record->bitmap);
     if (!record->bitmap) return Fail(failure, FailureNoMemory);

@@ -5,17 +5,15 @@
 
 int IsFloatImagePath(const char* path)
 {
-    const ImageFormat* format = ImageFormatOfPath(path);
+    const ImageFormat* format = InputFormatOf(path, 0, nullptr);
     return format && format->holdsLinearLight;
 }
 
 int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
 {
     ReleaseFloatImage(image);
-    const ImageFormat* format = ImageFormatOfPath(path);
-    if (!path) return Fail(failure, FailureNotFound);
-    if (!path[0]) return Fail(failure, FailureEmptyName);
-    if (!format) return Fail(failure, NoDecoderCause(path));
+    const ImageFormat* format = InputFormatOf(path, 1, failure);
+    if (!format) return 0;
     if (format->loadFloat) return format->loadFloat(path, image, failure);
     ImageRecord record = {};
     Failure cause = {};

@@ -1,5 +1,5 @@
-// Loading any picture file into linear light, the format chosen by the
-// format table as for every load: the HDR formats decode into floats
+// Loading any picture file into linear light, the format chosen as for
+// every load (InputFormatOf, image/load_image_file.h): the HDR formats decode into floats
 // themselves, 16-bit PNG keeps its 16 bits; 8-bit pictures, sRGB-encoded by
 // convention, are decoded to linear light.
 #pragma once
@@ -7,7 +7,7 @@
 #include "image/float_image.h"
 #include "platform/failure.h"
 
-// 1 when the file name's format keeps more than 8 bits (Radiance, OpenEXR):
+// 1 when the file's format keeps more than 8 bits (Radiance, OpenEXR):
 // a face or output of such a format is drawn in linear light.
 [[nodiscard]] int IsFloatImagePath(const char* path);
 

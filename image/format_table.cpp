@@ -127,9 +127,15 @@ const ImageFormat* ImageFormatOfPath(const char* path)
     if (!path) return nullptr;
     char extension[8];
     ExtensionOf(path, extension, sizeof extension);
+    return ImageFormatNamed(extension);
+}
+
+const ImageFormat* ImageFormatNamed(const char* name)
+{
+    if (!name || !name[0]) return nullptr;
     for (int row = 0; row < ImageFormatCount(); ++row)
         for (const char* known : ImageFormatAt(row).extensions)
-            if (known && SameTextIgnoringCase(extension, known)) return &ImageFormatAt(row);
+            if (known && SameTextIgnoringCase(name, known)) return &ImageFormatAt(row);
     return nullptr;
 }
 

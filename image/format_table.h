@@ -36,6 +36,9 @@ struct ImageFormat {
 // compared without ASCII case, so "sky.v2.tga" is a TGA file and
 // "face.tga.bak" none. Null when no row has it.
 [[nodiscard]] const ImageFormat* ImageFormatOfPath(const char* path);
+// The row one of whose extensions is name, without ASCII case ("png",
+// "JPEG"), or null: how a format is named on a command line.
+[[nodiscard]] const ImageFormat* ImageFormatNamed(const char* name);
 
 // 1 when a and b are the same text but for the case of ASCII letters; ASCII
 // only, so a match never depends on the process's locale.

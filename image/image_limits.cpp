@@ -12,6 +12,8 @@ void BeginImageSizeProbe(ImageSizeProbe* probe)
 
 void EndImageSizeProbe(void) { openProbe = nullptr; }
 
+int ImageSizeProbeOpen(void) { return openProbe != nullptr; }
+
 void CountDecodeBytes(uint64_t bytes)
 {
     if (openProbe && !openProbe->sized) openProbe->decodeBytes += bytes;

@@ -38,5 +38,6 @@ struct ImageSizeProbe {
 // Opens a probe on this thread (probes do not nest); EndImageSizeProbe closes it.
 void BeginImageSizeProbe(ImageSizeProbe* probe);
 void EndImageSizeProbe(void);
+[[nodiscard]] int ImageSizeProbeOpen(void);
 // Adds bytes a decode holds beside its pixels to an open probe; nothing otherwise.
 void CountDecodeBytes(uint64_t bytes);

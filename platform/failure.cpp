@@ -70,6 +70,7 @@ static const char* FixedText(FailureCode code)
     case FailureTooManyScans: return "too many scans";
     case FailureTooComplex: return "too complex";
     case FailureEmptyName: return "the name is empty";
+    case FailureNameTooLong: return "the name is too long for the system";
     case FailureNotCubeMap: return "not a DDS cube map";
     case FailureCubeMapLacksFaces: return "the cube map lacks faces (all six are needed)";
     case FailureCreateWindow: return "CreateWindowEx failed.";

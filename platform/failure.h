@@ -54,6 +54,7 @@ enum FailureCode : int32_t {
     FailureTooManyScans,  // a progressive JPEG of more scans than any load decodes
     FailureTooComplex,    // a picture whose decoding would take more work than any load may
     FailureEmptyName,     // an input named by the empty string
+    FailureNameTooLong,   // a name longer than the system takes, or a piece of it longer than a file name may be
     // A whole generation: what its inputs and its output need (inputBytes,
     // outputBytes) against the memory it may take (limitBytes); what names
     // the inputs ("the six faces").

@@ -26,7 +26,8 @@ int RunDecode(int argc, char** argv)
         char extensions[256];
         if (!ListImageExtensions(extensions, sizeof extensions)) return 1;
         printf("usage: lumivex-cli decode INPUT OUTPUT\n"
-               "Loads INPUT (%s, chosen by extension)\n"
+               "Loads INPUT (%s; the format told by its content,\n"
+               "- for standard input)\n"
                "and writes its pixels to OUTPUT as PAM (P7, RGB_ALPHA, top row first).\n",
                extensions);
         return 0;

@@ -34,6 +34,7 @@
 #include "render/rotated_environment.h"
 #include "render/stage_timings.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_inputs.h"
 #include "tools/cli_memory_check.h"
 #include "tools/cli_output_kind.h"
 #include "tools/cli_single_file.h"
@@ -407,6 +408,7 @@ static int CheckSources(const GenerateArguments& args)
         return WrongArguments("give one source: six faces, --autoload, --cubemap, --cross, --equirect, "
                               "--mirror-ball or --angular",
                               nullptr);
+    if (!AtMostOneStandardInput(args.faces, 6)) return 2;
     if (args.layout && !args.cross) return WrongArguments("--layout goes with --cross", nullptr);
     if (args.equirect && args.gl)
         return WrongArguments("--renderer gl draws six faces; a panorama is drawn by the CPU renderer", nullptr);

@@ -9,6 +9,7 @@
 
 #include "platform/utf8_command_line.h"
 #include "tools/cli_commands.h"
+#include "tools/cli_inputs.h"
 #include "tools/cli_text.h"
 
 static void PrintUsage(FILE* out)
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 {
     std::set_terminate(ReportEscapedException);
     TakeUtf8CommandLine(&argc, &argv);
+    TakeInputsByContent();
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

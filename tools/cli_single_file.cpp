@@ -9,10 +9,19 @@
 #include "image/load_image_file.h"
 #include "render/equirect_environment.h"
 #include "render/probe_environment.h"
+#include "tools/cli_text.h"
 
 int LoadCubeMapFaces(const char* path, ImageRecord faces[6])
 {
     Failure failure = {};
+    // A picture of another format is named as what it is, not as a damaged DDS file.
+    const ImageFormat* format = InputFormatOf(path, 0, nullptr);
+    if (format && format != ImageFormatNamed("dds")) {
+        char cause[96];
+        snprintf(cause, sizeof cause, "a %s file, not a DDS cube map", format->name);
+        ReportPath("cannot load ", path, cause);
+        return 0;
+    }
     if (LoadDdsCubeMap(path, faces, &failure)) return 1;
     fprintf(stderr, "lumivex-cli: cannot load %s as a cube map: %s\n", path, FailureText(failure).text);
     return 0;

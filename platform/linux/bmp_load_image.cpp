@@ -1,8 +1,11 @@
 // LoadImageA for BMP files: the file decoded into a 24-bit bottom-up DIB
 // section, whatever depth the file has. Only loads from files are served.
+// The same decoding of bytes in memory (BitmapFromBmpBytes) is built for
+// Windows too, whose own LoadImageA reads only files.
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "platform/bmp_bytes.h"
 #include "platform/linux/bmp_decode.h"
 #include "platform/dib_header.h"
 #include "platform/file_read.h"
@@ -17,6 +20,20 @@ static HBITMAP CreateDibFor(const BmpInfo& info, void** bits)
     return bitmap;
 }
 
+HBITMAP BitmapFromBmpBytes(const unsigned char* bytes, size_t size)
+{
+    BmpInfo info;
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    if (ReadBmpInfo(bytes, size, &info)) bitmap = CreateDibFor(info, &bits);
+    if (bitmap && (!bits || !DecodeBmpRows(bytes, size, info, static_cast<uint8_t*>(bits)))) {
+        DeleteObject(bitmap);
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
+#if !defined(_WIN32)
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags)
 {
     (void)instance;
@@ -29,14 +46,8 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UI
     // The caller asks errno why a load failed; the read leaves it set.
     Failure unread = {};
     if (!ReadWholeFileBytes(name, &bytes, &size, &unread)) return nullptr;
-    BmpInfo info;
-    HBITMAP bitmap = nullptr;
-    void* bits = nullptr;
-    if (ReadBmpInfo(bytes, size, &info)) bitmap = CreateDibFor(info, &bits);
-    if (bitmap && (!bits || !DecodeBmpRows(bytes, size, info, static_cast<uint8_t*>(bits)))) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
+    HBITMAP bitmap = BitmapFromBmpBytes(bytes, size);
     free(bytes);
     return bitmap;
 }
+#endif

@@ -2,11 +2,14 @@
 // is refused by its type instead of waiting for a writer.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/linux/kernel_open_input.h"
 
 static int ReadAll(int fd, unsigned char* data, uint32_t size)
 {
@@ -26,8 +29,9 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     *size = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!path[0]) return Fail(failure, FailureEmptyName);
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Fail(failure, FailureNotFound);
+    if (IsStandardInputName(path)) return CopyOfStandardInput(SIZE_MAX, data, size, failure);
+    int fd = OpenInputPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Fail(failure, OpenFailureCause(errno));
     struct stat info;
     int ok = 0;
     // A read that fails part way is told as a file cut short, as it always was.
@@ -53,4 +57,68 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     }
     close(fd);
     return ok;
+}
+
+// Reads what comes next into buffer (at most room bytes): the count, 0 at the
+// end, -1 on an error (errno kept). A descriptor left non-blocking by whoever
+// made the pipe is waited on rather than taken for an error.
+static ssize_t ReadSome(int fd, unsigned char* buffer, size_t room)
+{
+    for (;;) {
+        ssize_t n = read(fd, buffer, room);
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        struct pollfd ready = {fd, POLLIN, 0};
+        if (poll(&ready, 1, -1) < 0 && errno != EINTR) return -1;
+    }
+}
+
+int ReadStandardInputBytes(unsigned char** data, uint32_t* size, Failure* failure)
+{
+    *data = nullptr;
+    *size = 0;
+    // A redirected file says its size, so it is read into one buffer of it.
+    struct stat info;
+    uint64_t capacity = 64 * 1024;
+    if (fstat(0, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        off_t at = lseek(0, 0, SEEK_CUR);
+        if (at >= 0 && at < info.st_size) capacity = (uint64_t)(info.st_size - at) + 1;
+    }
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    unsigned char* bytes = static_cast<unsigned char*>(malloc((size_t)capacity));
+    if (!bytes) return Fail(failure, FailureNoMemory);
+    uint64_t used = 0;
+    for (;;) {
+        if (used == capacity) {
+            if (capacity == UINT32_MAX) {
+                // Full at the bound: one byte more and the input is too large.
+                unsigned char extra;
+                ssize_t n = ReadSome(0, &extra, 1);
+                if (n == 0) break;
+                int error = errno;
+                free(bytes);
+                return n < 0 ? FailWithSystemError(failure, FailureReadError, error) : Fail(failure, FailureTooLarge);
+            }
+            uint64_t grown = capacity * 2 > UINT32_MAX ? UINT32_MAX : capacity * 2;
+            unsigned char* larger = static_cast<unsigned char*>(realloc(bytes, (size_t)grown));
+            if (!larger) {
+                free(bytes);
+                return Fail(failure, FailureNoMemory);
+            }
+            bytes = larger;
+            capacity = grown;
+        }
+        ssize_t n = ReadSome(0, bytes + used, (size_t)(capacity - used));
+        if (n < 0) {
+            int error = errno;
+            free(bytes);
+            return FailWithSystemError(failure, FailureReadError, error);
+        }
+        if (n == 0) break;
+        used += (uint64_t)n;
+    }
+    *data = bytes;
+    *size = (uint32_t)used;
+    return 1;
 }

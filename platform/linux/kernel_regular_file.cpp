@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/kernel_open_input.h"
 #include "platform/regular_file.h"
 
 int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, Failure* failure)
@@ -13,9 +14,15 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
     *size = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!path[0]) return Fail(failure, FailureEmptyName);
+    if (IsStandardInputName(path)) {
+        uint32_t got = 0;
+        if (!CopyOfStandardInput(count, bytes, &got, failure)) return 0;
+        *size = got;
+        return 1;
+    }
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Fail(failure, errno == ENOMEM ? FailureNoMemory : FailureNotFound);
+    int fd = OpenInputPath(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Fail(failure, OpenFailureCause(errno));
     struct stat info;
     FailureCode cause = FailureNone;
     unsigned char* data = nullptr;

@@ -1,5 +1,6 @@
 // ReadWholeFileBytes on Windows. A folder, a device (CON, NUL, COM1) or a
 // pipe is refused by its type before a byte is read, so nothing waits on it.
+#include <errno.h>
 #include <stdlib.h>
 
 #include "platform/file_read.h"
@@ -42,6 +43,7 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     *size = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!*path) return Fail(failure, FailureEmptyName);
+    if (IsStandardInputName(path)) return CopyOfStandardInput(SIZE_MAX, data, size, failure);
     DWORD attributes = PathAttributes(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Fail(failure, FailureNotRegular);
@@ -51,4 +53,57 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     int ok = ReadOpened(file, data, size, failure);
     CloseHandle(file);
     return ok;
+}
+
+int ReadStandardInputBytes(unsigned char** data, uint32_t* size, Failure* failure)
+{
+    *data = nullptr;
+    *size = 0;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == INVALID_HANDLE_VALUE || !input) return FailWithSystemError(failure, FailureReadError, EBADF);
+    // A redirected file says its size, so it is read into one buffer of it.
+    uint64_t capacity = 64 * 1024;
+    LARGE_INTEGER length, at, zero = {};
+    if (GetFileType(input) == FILE_TYPE_DISK && GetFileSizeEx(input, &length) &&
+        SetFilePointerEx(input, zero, &at, FILE_CURRENT) && at.QuadPart < length.QuadPart)
+        capacity = (uint64_t)(length.QuadPart - at.QuadPart) + 1;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    unsigned char* bytes = static_cast<unsigned char*>(malloc((size_t)capacity));
+    if (!bytes) return Fail(failure, FailureNoMemory);
+    uint64_t used = 0;
+    for (;;) {
+        unsigned char extra;
+        unsigned char* into = bytes + used;
+        DWORD room = (DWORD)(capacity - used);
+        if (used == capacity && capacity == UINT32_MAX) {
+            // Full at the bound: one byte more and the input is too large.
+            into = &extra;
+            room = 1;
+        } else if (used == capacity) {
+            uint64_t grown = capacity * 2 > UINT32_MAX ? UINT32_MAX : capacity * 2;
+            unsigned char* larger = static_cast<unsigned char*>(realloc(bytes, (size_t)grown));
+            if (!larger) {
+                free(bytes);
+                return Fail(failure, FailureNoMemory);
+            }
+            bytes = larger;
+            capacity = grown;
+            continue;
+        }
+        DWORD n = 0;
+        // The writer's end of a pipe closing is the end of the input.
+        if (!ReadFile(input, into, room, &n, nullptr) && GetLastError() != ERROR_BROKEN_PIPE) {
+            free(bytes);
+            return FailWithSystemError(failure, FailureReadError, EIO);
+        }
+        if (n == 0) break;
+        if (into == &extra) {
+            free(bytes);
+            return Fail(failure, FailureTooLarge);
+        }
+        used += n;
+    }
+    *data = bytes;
+    *size = (uint32_t)used;
+    return 1;
 }

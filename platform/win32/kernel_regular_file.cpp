@@ -18,6 +18,12 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
     *size = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!path[0]) return Fail(failure, FailureEmptyName);
+    if (IsStandardInputName(path)) {
+        uint32_t got = 0;
+        if (!CopyOfStandardInput(count, bytes, &got, failure)) return 0;
+        *size = got;
+        return 1;
+    }
     HANDLE file = OpenForReading(path);
     if (file == INVALID_HANDLE_VALUE) return Fail(failure, FailureNotFound);
     FailureCode cause = FailureNone;

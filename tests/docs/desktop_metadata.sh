@@ -26,7 +26,7 @@ mime=";$(sed -n 's/^MimeType=//p' "$entry")"
 globs=/usr/share/mime/globs2
 if [ -r "$globs" ]; then
   # The extensions decode --help lists are the format table's.
-  extensions=$("$cli" decode --help | sed -n 's/.*INPUT (\([a-z, ]*\), chosen.*/\1/p' | tr -d ',')
+  extensions=$("$cli" decode --help | sed -n 's/.*INPUT (\([a-z, ]*\); the format.*/\1/p' | tr -d ',')
   [ -n "$extensions" ] || fail "no list of extensions in decode --help"
   for extension in $extensions; do
     type=$(grep -m1 ":\*\.$extension$" "$globs" | cut -d: -f2)

@@ -75,8 +75,8 @@ const std::vector<FaultCase>& Cases()
              Put(f / "face.gif", "GIF89a");
              return CaseFiles{{"decode", f / "face.gif", f / "old.pam"}, ": unsupported format", {"old.pam"}, {}};
          }},
-        {"extension after the last dot", 1, [](const Folder& f) {
-             Put(f / "face.ppm.bak", "P6\n2 1\n255\nABCDEF");
+        {"no format by its name nor by its content", 1, [](const Folder& f) {
+             Put(f / "face.ppm.bak", "PX\n2 1\n255\nABCDEF");
              return CaseFiles{{"decode", f / "face.ppm.bak", f / "old.pam"}, ": unsupported format", {"old.pam"}, {}};
          }},
         {"damaged face", 1, [](const Folder& f) {

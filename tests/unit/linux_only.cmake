@@ -26,6 +26,8 @@ linux_only(png_loader_test.cpp "the Windows build has no libspng yet: PNG is rep
 linux_only(png_writer_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(jpeg_loader_test.cpp "the Windows build has no libjpeg-turbo yet: JPEG is reported unsupported there")
 linux_only(atomic_file_test.cpp "symbolic links and their loops are POSIX (atomic_file_win32_test.cpp has the Windows cases)")
+linux_only(cli_input_test.cpp
+  "pipes, deep folders made through openat and /dev/zero, through a POSIX shell; lumivex-cli.exe is checked by tests/windows/")
 linux_only(cli_fault_test.cpp
   "FIFOs, symbolic and hard links, rlimit, fork and /dev/full are POSIX; lumivex-cli.exe is checked by tests/windows/")
 linux_only(cli_signal_test.cpp "POSIX signals sent to a child found writing through /proc")

@@ -102,7 +102,7 @@ TEST(LoadImageFile, RecordsTheCauseOfEachFailure)
         // Without an image extension a folder or a device is still what it is.
         {bareFolder.path, FailureNotRegular, "not a regular file"},
         {"/dev/zero", FailureNotRegular, "not a regular file"},
-        {"/nonexistent/face.gif", FailureUnsupported, "unsupported format"},
+        {"/nonexistent/face.gif", FailureNotFound, "no such file"},
         {junk.Write(std::string("P5\nno size")), FailureDamaged, "damaged or truncated"},
         {gif.Write(std::string("GIF89a")), FailureUnsupported, "unsupported format"},
         {psb.Write(psbBytes), FailureUnsupported, "unsupported format"},

@@ -8,7 +8,8 @@ Wine, against the Linux build's libspng and libjpeg-turbo:
 - sphere maps of PNG faces equal the Linux build's, of JPEG faces (4:2:0)
   within the same tolerance (CPU renderer, so only the decoders differ);
 - `-o out.png` writes a PNG that ImageMagick reads back equal to `-o out.bmp`;
-- damaged, truncated and oversized files fail with the Linux build's message.
+- damaged, truncated and oversized files fail with the Linux build's message;
+- a file is read by its content whatever its name, and "-" from standard input.
 
     wic_compare.py LINUX_CLI WINDOWS_CLI SOURCE_DIR OUT_DIR
 """
@@ -180,7 +181,6 @@ huge_jpeg = whole_jpeg[:frame + 5] + struct.pack(">HH", 20000, 20000) + whole_jp
 broken = {
     "truncated.png": whole_png[: len(whole_png) // 2],
     "huge.png": png(60000, 60000),
-    "not-a-png.png": whole_jpeg,
     "truncated.jpg": whole_jpeg[: len(whole_jpeg) // 2],
     "header-only.jpg": whole_jpeg[:2],
     "huge.jpg": huge_jpeg,
@@ -194,6 +194,35 @@ for name, data in broken.items():
     if (lin[0], lin[2]) != (win[0], win[2]):
         failures.append(f"{name}: Linux {lin[0]} {lin[2]!r}, Windows {win[0]} {win[2]!r}")
     print(f"{name}: exit {win[0]}, {win[2].strip()}")
+
+# Inputs by content: a JPEG named .png is read as JPEG and said to be one;
+# a PNG on standard input, piped and redirected, decodes as the file does.
+with open(os.path.join(out, "jpeg-named.png"), "wb") as f:
+    f.write(whole_jpeg)
+lin, win = both(["decode", "jpeg-named.png", "x.pam"], out)
+if (lin[0], lin[2]) != (0, "lumivex-cli: jpeg-named.png is a JPEG file; read as JPEG\n") or (win[0], win[2]) != (lin[0], lin[2]):
+    failures.append(f"jpeg-named.png: Linux {lin[0]} {lin[2]!r}, Windows {win[0]} {win[2]!r}")
+print(f"jpeg-named.png: exit {win[0]}, {win[2].strip()}")
+# Standard input as the Linux build decodes the file: PNG through the
+# system's codecs, BMP (which the system's LoadImageA reads only from files)
+# through the Linux build's own decoder.
+for fixture in ("png/rgb8.png", "bmp/im-info-8bit.bmp"):
+    path = os.path.join(source, "tests", "data", fixture)
+    reference = os.path.join(out, "stdin-linux.pam")
+    code, _, err = run([linux_cli, "decode", path, reference], out)
+    expected = open(reference, "rb").read() if code == 0 else None
+    for way in ("pipe", "redirect"):
+        target = os.path.join(out, f"stdin-{way}.pam")
+        if os.path.exists(target):
+            os.remove(target)
+        with open(path, "rb") as redirected:
+            feed = {"input": redirected.read()} if way == "pipe" else {"stdin": redirected}
+            done = subprocess.run(["wine", windows_cli, "decode", "-", target], cwd=out, capture_output=True,
+                                  timeout=120, **feed)
+        got = open(target, "rb").read() if done.returncode == 0 and os.path.exists(target) else None
+        if expected is None or got != expected:
+            failures.append(f"{fixture} from standard input ({way}): exit {done.returncode} {done.stderr!r}")
+        print(f"{fixture} from standard input ({way}): {'as' if got == expected else 'unlike'} the Linux build's")
 
 for failure in failures:
     print("FAIL:", failure)
