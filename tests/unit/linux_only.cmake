@@ -33,3 +33,4 @@ linux_only(cli_memory_limit_test.cpp "address-space limits (RLIMIT_AS) are POSIX
 linux_only(format_table_test.cpp
   "runs lumivex-cli through popen, and the documents describe the Linux build, which reads PNG and JPEG")
 linux_only(load_failure_test.cpp "the causes are made of FIFOs, device links and deep POSIX folders")
+linux_only(streamed_rows_test.cpp "a write that fails half way is made with /dev/full, which is POSIX")
