@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "image/bmp_writer.h"
+#include "image/exr_writer.h"
 #include "image/float_image.h"
 #include "image/output_format.h"
 #include "image/png_writer.h"
@@ -172,9 +173,9 @@ int BeginFile(Stream* stream, uint32_t bmpImageSize, Failure* failure)
 }
 
 
-// The pictures the streamed writers do not take, drawn whole first:
-// OpenEXR, coded by its library from the whole float picture, and PNG in a
-// build that codes it only whole.
+// The pictures the streamed writers do not take: OpenEXR, whose library
+// codes the file in memory (drawn a band at a time, the float picture
+// never whole), and PNG in a build that codes it only whole.
 struct WholeRows {
     const RowSource* source;
     FloatImage* floats;     // linear light, top row first
@@ -192,16 +193,34 @@ void DrawWholeRow(const void* context, int32_t top)
         source.bgrRow(source.context, top, whole.bits + (size_t)(source.height - 1 - top) * whole.rowSize);
 }
 
-int WriteWholeExr(const char* path, const RowSource& source, const FloatOutputOptions& options, Failure* failure)
+// OpenEXR bands: each drawn over the threads, a band of 4 rows at a time.
+struct ExrBand {
+    const RowSource* source;
+    int32_t first;
+    float* rows;
+};
+
+void DrawExrRow(const void* context, int32_t row)
 {
-    FloatImage picture = {};
-    if (!AllocateFloatImage(&picture, source.width, source.height, failure)) return 0;
-    const WholeRows whole = {&source, &picture, nullptr, 0};
-    DrawRowsInBands(source.height, source.threads, DrawWholeRow, &whole);
+    const ExrBand& band = *static_cast<const ExrBand*>(context);
+    const RowSource& source = *band.source;
+    source.floatRow(source.context, band.first + row, band.rows + 3 * (size_t)source.width * (size_t)row);
+}
+
+const float* DrawExrBand(const void* context, int32_t first, int32_t rows, float* scratch)
+{
+    const RowSource& source = *static_cast<const RowSource*>(context);
+    const ExrBand band = {&source, first, scratch};
+    DrawRowsInBands(rows, source.threads, DrawExrRow, &band);
+    return scratch;
+}
+
+int WriteExrInBands(const char* path, const RowSource& source, const FloatOutputOptions& options, Failure* failure)
+{
+    int written = WriteExrBands(path, source.width, source.height, options.precision, DrawExrBand, &source, failure);
+    // Drawing, coding and writing are one step here, as for the strips.
     MarkStage(StageRendering);
-    int written = WriteHdrOutputFile(path, picture, options.precision, failure);
     MarkStage(StageWriting);
-    ReleaseFloatImage(&picture);
     return written;
 }
 
@@ -240,7 +259,7 @@ int WriteRowsStreamed(const char* path, const RowSource& source, const FloatOutp
     OutputFormat format = OutputFormatOfPath(path);
     // 8-bit rows have only the 8-bit formats.
     if (!source.floatRow || !floatOutput) format = format == OutputPng ? OutputPng : OutputBmp;
-    if (format == OutputExr) return WriteWholeExr(path, source, *floatOutput, failure);
+    if (format == OutputExr) return WriteExrInBands(path, source, *floatOutput, failure);
     size_t rowSize = 0;
     uint32_t bmpImageSize = BmpImageSize(source.width, source.height, &rowSize);
     if (format != OutputRadiance && bmpImageSize == 0) return Fail(failure, FailureSizeOutOfRange);

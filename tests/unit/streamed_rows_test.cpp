@@ -1,7 +1,8 @@
 // Outputs written as their rows are drawn: the strips are put in order from
 // the slot they were made in whatever the threads do, a failure stops the
 // run with its cause, and each format's file is the one the whole picture
-// would have made (BMP and Radiance byte for byte, PNG pixel for pixel).
+// would have made (BMP, Radiance and OpenEXR byte for byte, PNG pixel for
+// pixel).
 #include <gtest/gtest.h>
 #include <errno.h>
 #include <sched.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "image/bmp_writer.h"
+#include "image/exr_writer.h"
 #include "image/load_image_file.h"
 #include "image/radiance_writer.h"
 #include "image/tone_map.h"
@@ -162,6 +164,11 @@ TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
     ASSERT_EQ(EncodeRadiance(whole, &radiance, &radianceSize, nullptr), 1);
     Bytes hdr(radiance, radiance + radianceSize);
     free(radiance);
+    unsigned char* exr = nullptr;
+    size_t exrSize = 0;
+    ASSERT_EQ(EncodeExr(whole, ExrHalf, &exr, &exrSize, nullptr), 1);
+    Bytes openExr(exr, exr + exrSize);
+    free(exr);
     const FloatOutputOptions options = {0.5, ExrHalf};
     Bytes toneMapped = bmp;
     ToneMapToBottomUpBgr(whole, options.exposure, &toneMapped[54], (3 * (size_t)kWidth + 3) & ~(size_t)3);
@@ -170,7 +177,8 @@ TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
         SCOPED_TRACE(testing::Message() << threads << " threads");
         const RowSource eightBit = {kWidth, kHeight, threads, PatternRow, nullptr, nullptr};
         const RowSource linear = {kWidth, kHeight, threads, nullptr, LinearRow, nullptr};
-        TempFile outBmp("s.bmp"), outPng("s.png"), outHdr("s.hdr"), outTone("t.bmp"), outTonePng("t.png");
+        TempFile outBmp("s.bmp"), outPng("s.png"), outHdr("s.hdr"), outExr("s.exr"), outTone("t.bmp"),
+            outTonePng("t.png");
         Failure failure = {};
         ASSERT_EQ(WriteRowsStreamed(outBmp.path.c_str(), eightBit, nullptr, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outBmp.path), bmp);
@@ -178,6 +186,8 @@ TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
         EXPECT_EQ(LoadedRgb(outPng.path), LoadedRgb(outBmp.path));
         ASSERT_EQ(WriteRowsStreamed(outHdr.path.c_str(), linear, &options, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outHdr.path), hdr);
+        ASSERT_EQ(WriteRowsStreamed(outExr.path.c_str(), linear, &options, &failure), 1);
+        EXPECT_EQ(loader_test::ReadFixture(outExr.path), openExr);
         ASSERT_EQ(WriteRowsStreamed(outTone.path.c_str(), linear, &options, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outTone.path), toneMapped);
         ASSERT_EQ(WriteRowsStreamed(outTonePng.path.c_str(), linear, &options, &failure), 1);
