@@ -7,12 +7,12 @@
 
 #include "platform/byte_order.h"
 
-// Measured on 4096 x 4096 sphere maps (see the report of the change): the
-// Up filter with zlib's run-length strategy codes a strip several times
-// faster than level 2 with its default matching, for a smaller file; the
-// other filters gained nothing on these smooth pictures. A run-length
-// coder looks one pixel back at most, so strips coded apart lose nothing
-// but a few bytes where they meet.
+// zlib's run-length strategy on Up-filtered rows, measured on 4096 x 4096
+// sphere maps coded on one thread: from posterized faces 11.5 MB in 0.35 s
+// where level 2's default matching took 0.53 s for 13.5 MB; from the smooth
+// sample sky 6.2 MB against level 2's 4.6 MB, at about the same speed. A
+// run-length coder looks one pixel back at most, so strips coded apart
+// lose nothing but a few bytes where they meet.
 static const int kLevel = 1, kStrategy = Z_RLE;
 enum { kFilterNone = 0, kFilterSub = 1, kFilterUp = 2 };
 

@@ -1,8 +1,8 @@
 // A picture's rows drawn a strip at a time on several threads and written
 // as they come, in the file's order: BMP from the bottom row, PNG and
 // Radiance from the top. Only a few strips are held at once, never the
-// whole picture (OpenEXR, coded by its own library, still takes the whole
-// float picture).
+// whole picture (OpenEXR, which its library codes in memory, is drawn a
+// band of rows at a time).
 #pragma once
 
 #include <stdint.h>
@@ -25,7 +25,8 @@ struct RowSource {
 // as BMP, or PNG by the name; linear light (with floatOutput) as Radiance
 // or OpenEXR by the name, or through floatOutput's exposure and the sRGB
 // curve as BMP or PNG. 1 when the file is in place; 0 with the cause
-// (FailureSizeOutOfRange for a picture a BMP file cannot hold, no memory,
-// the write's), the old file untouched.
+// (FailureSizeOutOfRange for an 8-bit picture a BMP file cannot hold,
+// FailureMapNoMemory for the strips, the coder's, the write's), the old
+// file untouched.
 [[nodiscard]] int WriteRowsStreamed(const char* path, const RowSource& source,
                                     const FloatOutputOptions* floatOutput, Failure* failure);
