@@ -28,3 +28,16 @@ int WriteExrFile(const char*, const FloatImage& image, ExrPrecision precision, F
     size_t size = 0;
     return EncodeExr(image, precision, &data, &size, failure);
 }
+
+int EncodeExrBands(int32_t, int32_t, ExrPrecision, ExrFloatBand, const void*, unsigned char** data, size_t* size,
+                   Failure* failure)
+{
+    return EncodeExr(FloatImage{}, ExrHalf, data, size, failure);
+}
+
+int WriteExrBands(const char*, int32_t, int32_t, ExrPrecision, ExrFloatBand, const void*, Failure* failure)
+{
+    unsigned char* data = nullptr;
+    size_t size = 0;
+    return EncodeExr(FloatImage{}, ExrHalf, &data, &size, failure);
+}

@@ -1,9 +1,14 @@
-// Sphere maps as 24-bit RGB PNG files, encoded by libspng and written
-// through the atomic file writer.
+// Sphere maps as 24-bit RGB PNG files, written through the atomic file
+// writer. The rows are coded in strips: each strip is filtered and deflated
+// on its own, on any thread, and the strips, appended in order, join into
+// the one zlib stream of the image data, so a picture is coded in parallel
+// and written while its later rows are still being made.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
+#include "platform/atomic_file.h"
 #include "platform/failure.h"
 #include "platform/win32_api.h"
 
@@ -18,3 +23,32 @@
 
 // The same for a 24-bit bottom-up bitmap, the capture's result.
 [[nodiscard]] int WritePngBitmap(const char* path, HBITMAP bitmap, Failure* failure);
+
+// 1 where this build codes PNG strips (the functions below); 0 where PNG is
+// written only whole, through WritePngFile.
+[[nodiscard]] int PngStripsSupported(void);
+
+// One strip's coder and its coded bytes, reused from strip to strip; one
+// for each thread that codes strips.
+struct PngStrip;
+// A coder for strips of up to maxRows rows of width pixels; 0 when there is
+// no memory for it.
+[[nodiscard]] int NewPngStrip(int32_t width, int32_t maxRows, PngStrip** strip);
+void FreePngStrip(PngStrip* strip);
+// Codes rows rows of B, G, R triples, the picture's top row first, rowStep
+// bytes from one row to the next (negative for bottom-up rows). first: the
+// picture's first strip; last: its last. 0 when no memory was left.
+[[nodiscard]] int CodePngStrip(PngStrip* strip, const unsigned char* bgrRows, ptrdiff_t rowStep, int32_t rows,
+                               int first, int last);
+
+// The file's state between strips: the image data's running checksum.
+struct PngStream {
+    uint32_t adler;
+};
+// The signature and header of a width x height file, then each coded strip
+// in the picture's order, then the end: the checksum and the closing chunk.
+[[nodiscard]] int BeginPngStream(AtomicFile* file, int32_t width, int32_t height, PngStream* stream,
+                                 Failure* failure);
+[[nodiscard]] int AppendPngStrip(AtomicFile* file, PngStream* stream, const PngStrip* strip, Failure* failure);
+[[nodiscard]] int EndPngStream(AtomicFile* file, const PngStream* stream, Failure* failure);
+

@@ -74,41 +74,57 @@ size_t CodeChannel(const unsigned char* bytes, size_t width, unsigned char* out)
 
 }  // namespace
 
+size_t RadianceHeader(int32_t width, int32_t height, char header[kRadianceHeaderBytes])
+{
+    int size = snprintf(header, kRadianceHeaderBytes, "#?RADIANCE\n# Lumivex\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n",
+                        height, width);
+    return size > 0 ? (size_t)size : 0;
+}
+
+// Scanlines can be coded only between these widths; others are flat RGBE.
+static int CodedWidth(size_t width) { return width >= 8 && width <= 32767; }
+
+size_t RadianceRowBound(int32_t width)
+{
+    size_t w = (size_t)width;
+    // The worst a coded scanline can take: 4 bytes of start, then per
+    // channel one count byte for every 128 literal bytes.
+    return CodedWidth(w) ? 4 + 4 * (w + (w + kLongestDump - 1) / kLongestDump) : 4 * w;
+}
+
+size_t CodeRadianceRow(const float* row, int32_t width, unsigned char* rgbe, unsigned char* out)
+{
+    size_t w = (size_t)width, n = 0;
+    for (size_t x = 0; x < w; ++x) FloatToRgbe(row + 3 * x, rgbe + 4 * x);
+    if (!CodedWidth(w)) {
+        memcpy(out, rgbe, 4 * w);
+        return 4 * w;
+    }
+    out[n++] = 2, out[n++] = 2, out[n++] = (unsigned char)(w >> 8), out[n++] = (unsigned char)w;
+    for (int channel = 0; channel < 4; ++channel) n += CodeChannel(rgbe + channel, w, out + n);
+    return n;
+}
+
 int EncodeRadiance(const FloatImage& image, unsigned char** data, size_t* size, Failure* failure)
 {
     *data = nullptr;
     *size = 0;
     if (!image.pixels || image.width < 1 || image.height < 1) return Fail(failure, FailureNoPixels);
     size_t width = (size_t)image.width, height = (size_t)image.height;
-    char header[128];
-    int headerSize = snprintf(header, sizeof header,
-                              "#?RADIANCE\n# Lumivex\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n", image.height,
-                              image.width);
-    int coded = width >= 8 && width <= 32767;
-    // The worst a coded scanline can take: 4 bytes of start, then per
-    // channel one count byte for every 128 literal bytes.
-    size_t perRow = coded ? 4 + 4 * (width + (width + kLongestDump - 1) / kLongestDump) : 4 * width;
-    if (height > (SIZE_MAX - (size_t)headerSize) / perRow) return Fail(failure, FailureNoMemory);
-    unsigned char* out = static_cast<unsigned char*>(malloc((size_t)headerSize + perRow * height));
+    char header[kRadianceHeaderBytes];
+    size_t headerSize = RadianceHeader(image.width, image.height, header);
+    size_t perRow = RadianceRowBound(image.width);
+    if (height > (SIZE_MAX - headerSize) / perRow) return Fail(failure, FailureNoMemory);
+    unsigned char* out = static_cast<unsigned char*>(malloc(headerSize + perRow * height));
     unsigned char* rgbe = static_cast<unsigned char*>(malloc(4 * width));
     if (!out || !rgbe) {
         free(out);
         free(rgbe);
         return Fail(failure, FailureNoMemory);
     }
-    memcpy(out, header, (size_t)headerSize);
-    size_t n = (size_t)headerSize;
-    for (size_t y = 0; y < height; ++y) {
-        const float* row = image.pixels + 3 * width * y;
-        for (size_t x = 0; x < width; ++x) FloatToRgbe(row + 3 * x, rgbe + 4 * x);
-        if (!coded) {
-            memcpy(out + n, rgbe, 4 * width);
-            n += 4 * width;
-            continue;
-        }
-        out[n++] = 2, out[n++] = 2, out[n++] = (unsigned char)(width >> 8), out[n++] = (unsigned char)width;
-        for (int channel = 0; channel < 4; ++channel) n += CodeChannel(rgbe + channel, width, out + n);
-    }
+    memcpy(out, header, headerSize);
+    size_t n = headerSize;
+    for (size_t y = 0; y < height; ++y) n += CodeRadianceRow(image.pixels + 3 * width * y, image.width, rgbe, out + n);
     free(rgbe);
     *data = out;
     *size = n;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "image/float_image.h"
 #include "platform/failure.h"
@@ -13,6 +14,15 @@
 // The whole file in *data (malloc'd, the caller frees it) and its size.
 [[nodiscard]] int EncodeRadiance(const FloatImage& image, unsigned char** data, size_t* size, Failure* failure);
 [[nodiscard]] int WriteRadianceFile(const char* path, const FloatImage& image, Failure* failure);
+
+// The file a row at a time, for writers that stream it: the header (its
+// size returned), the most bytes one coded row of width pixels takes, and
+// one row of width R, G, B floats coded into out, through rgbe (4 x width
+// bytes of scratch); the bytes written.
+enum { kRadianceHeaderBytes = 128 };
+size_t RadianceHeader(int32_t width, int32_t height, char header[kRadianceHeaderBytes]);
+[[nodiscard]] size_t RadianceRowBound(int32_t width);
+size_t CodeRadianceRow(const float* row, int32_t width, unsigned char* rgbe, unsigned char* out);
 
 // One pixel as RGBE, as Radiance's own float2rgbe makes it: negative and
 // NaN values as 0, values past the format's range as its largest.

@@ -1,7 +1,7 @@
 // Multi-byte values of file formats, read and written a byte at a time in
 // the file's order, so that neither the host's byte order nor the
 // alignment of the bytes matters. Little-endian: BMP, TGA, PCX, DDS and the
-// resource files; big-endian: PSD.
+// resource files; big-endian: PSD and PNG.
 #pragma once
 
 #include <stdint.h>
@@ -30,4 +30,12 @@ inline void PutLittleEndian32(unsigned char* b, uint32_t value)
 {
     PutLittleEndian16(b, value & 0xFFFF);
     PutLittleEndian16(b + 2, value >> 16);
+}
+
+inline void PutBigEndian32(unsigned char* b, uint32_t value)
+{
+    b[0] = (unsigned char)(value >> 24);
+    b[1] = (unsigned char)(value >> 16);
+    b[2] = (unsigned char)(value >> 8);
+    b[3] = (unsigned char)value;
 }

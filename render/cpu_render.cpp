@@ -68,23 +68,32 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = sum[c] * weight;
 }
 
-// Row py, counted from the bottom: into the DIB's bytes, or as linear light
-// into the float picture, whose rows run from the top.
+// Row py, counted from the bottom, as B, G, R bytes or as linear light.
+static void DrawBgrRow(const RenderJob& job, int32_t py, unsigned char* row)
+{
+    for (int32_t px = 0; px < job.settings->width; ++px) {
+        float rgb[3];
+        PixelAt(job, px, py, rgb);
+        StoreBgrPixel(row + 3 * px, rgb);
+    }
+}
+
+static void DrawFloatRow(const RenderJob& job, int32_t py, float* row)
+{
+    for (int32_t px = 0; px < job.settings->width; ++px) PixelAt(job, px, py, row + 3 * px);
+}
+
+// Into the DIB's bytes, or into the float picture, whose rows run from the top.
 static void DrawRow(const void* context, int32_t py)
 {
     const RenderJob& job = *static_cast<const RenderJob*>(context);
     const RenderSettings& settings = *job.settings;
     if (job.floats) {
-        float* row = job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py);
-        for (int32_t px = 0; px < settings.width; ++px) PixelAt(job, px, py, row + 3 * px);
+        DrawFloatRow(job, py, job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py));
         return;
     }
     unsigned char* row = job.bits + (size_t)py * job.rowSize;
-    for (int32_t px = 0; px < settings.width; ++px) {
-        float rgb[3];
-        PixelAt(job, px, py, rgb);
-        StoreBgrPixel(row + 3 * px, rgb);
-    }
+    DrawBgrRow(job, py, row);
     memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
 }
 
@@ -108,20 +117,28 @@ int CpuSettingsAllowed(const RenderSettings& s, size_t rowSize, Failure* failure
     return 1;
 }
 
-// The classic map's tables when the projection needs them, then the rows.
+// The classic map's tables when the projection needs them.
+static int PrepareClassic(const RenderSettings& settings, const Environment& environment, ClassicMap** made,
+                          Failure* failure)
+{
+    *made = nullptr;
+    if (settings.projection != ProjectionClassic) return 1;
+    ClassicMap* classic = static_cast<ClassicMap*>(malloc(sizeof(ClassicMap)));
+    if (!classic) return Fail(failure, FailureDiscNoMemory);
+    if (!BuildClassicMap(environment.cubeFaces, settings.width, settings.height, settings.tessellation,
+                         settings.fillCorners, classic)) {
+        free(classic);
+        return Fail(failure, FailureTessellationOutOfRange);
+    }
+    *made = classic;
+    return 1;
+}
+
 static int Render(const RenderSettings& settings, const Environment& environment, unsigned char* bits,
                   size_t rowSize, FloatImage* floats, Failure* failure)
 {
     ClassicMap* classic = nullptr;
-    if (settings.projection == ProjectionClassic) {
-        classic = static_cast<ClassicMap*>(malloc(sizeof(ClassicMap)));
-        if (!classic) return Fail(failure, FailureDiscNoMemory);
-        if (!BuildClassicMap(environment.cubeFaces, settings.width, settings.height, settings.tessellation,
-                             settings.fillCorners, classic)) {
-            free(classic);
-            return Fail(failure, FailureTessellationOutOfRange);
-        }
-    }
+    if (!PrepareClassic(settings, environment, &classic, failure)) return 0;
     const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats};
     DrawRowsInBands(settings.height, settings.threads, DrawRow, &job);
     free(classic);
@@ -142,4 +159,44 @@ int RenderSphereMapCpuFloat(const RenderSettings& settings, const Environment& e
     if (!map->pixels || map->width != settings.width || map->height != settings.height)
         return Fail(failure, FailureRowsTooShort);
     return Render(settings, environment, nullptr, 0, map, failure);
+}
+
+struct CpuMapRows {
+    RenderSettings settings;
+    RenderJob job;
+};
+
+int PrepareCpuMapRows(const RenderSettings& settings, const Environment& environment, CpuMapRows** made,
+                      Failure* failure)
+{
+    *made = nullptr;
+    if (!CpuSettingsAllowed(settings, 3 * (size_t)(settings.width > 0 ? settings.width : 0), failure)) return 0;
+    CpuMapRows* rows = static_cast<CpuMapRows*>(calloc(1, sizeof(CpuMapRows)));
+    if (!rows) return Fail(failure, FailureDiscNoMemory);
+    rows->settings = settings;
+    ClassicMap* classic = nullptr;
+    if (!PrepareClassic(settings, environment, &classic, failure)) {
+        free(rows);
+        return 0;
+    }
+    rows->job = {&rows->settings, &environment, classic, nullptr, 0, nullptr};
+    *made = rows;
+    return 1;
+}
+
+void DrawCpuMapRow(const CpuMapRows* rows, int32_t top, unsigned char* bgr)
+{
+    DrawBgrRow(rows->job, rows->settings.height - 1 - top, bgr);
+}
+
+void DrawCpuMapFloatRow(const CpuMapRows* rows, int32_t top, float* rgb)
+{
+    DrawFloatRow(rows->job, rows->settings.height - 1 - top, rgb);
+}
+
+void ReleaseCpuMapRows(CpuMapRows* rows)
+{
+    if (!rows) return;
+    free(const_cast<ClassicMap*>(rows->job.classic));
+    free(rows);
 }

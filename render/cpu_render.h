@@ -36,6 +36,18 @@ enum CpuRenderLimits : int32_t {
 [[nodiscard]] int RenderSphereMapCpuFloat(const RenderSettings& settings, const Environment& environment,
                                           FloatImage* map, Failure* failure);
 
+// The same rows one at a time, for writers that take a picture's rows as
+// they are drawn: the settings checked and the classic map's tables built
+// once (0 with the cause, as above), then any row on any thread. top
+// counts from the picture's top row; a row is width B, G, R triples or
+// width R, G, B floats of linear light.
+struct CpuMapRows;
+[[nodiscard]] int PrepareCpuMapRows(const RenderSettings& settings, const Environment& environment,
+                                    CpuMapRows** rows, Failure* failure);
+void DrawCpuMapRow(const CpuMapRows* rows, int32_t top, unsigned char* bgr);
+void DrawCpuMapFloatRow(const CpuMapRows* rows, int32_t top, float* rgb);
+void ReleaseCpuMapRows(CpuMapRows* rows);
+
 // The threads a render with settings.threads would start, the calling one
 // included.
 [[nodiscard]] int32_t CpuRenderThreads(int32_t requested);

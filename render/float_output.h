@@ -14,8 +14,9 @@ struct FloatOutputOptions {
 };
 
 // Draws the map of environment (linear light: render/float_environment.h)
-// with generation.settings and writes it at path. 1 when written; 0 with
-// the cause: the renderer's, the float map's size against the memory
-// budget, the write's.
+// with generation.settings and writes it at path as its rows are drawn
+// (render/streamed_rows.h). 1 when written; 0 with the cause: the
+// renderer's, the writer's (for OpenEXR, which takes the whole float map,
+// its size against the memory budget).
 [[nodiscard]] int WriteSphereMapFloat(const char* path, const Environment& environment,
                                       const FloatOutputOptions& options, Failure* failure);

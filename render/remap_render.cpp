@@ -1,14 +1,10 @@
 // The one sampler behind every output but the sphere map.
 #include <string.h>
 
-#include "image/float_image.h"
-#include "image/output_format.h"
-#include "image/tone_map.h"
-#include "render/cpu_output.h"
 #include "render/environment_output.h"
 #include "render/row_bands.h"
 #include "render/sphere_map_geometry.h"
-#include "render/stage_timings.h"
+#include "render/streamed_rows.h"
 
 void FaceDirection(int face, double u, double v, float direction[3])
 {
@@ -23,13 +19,6 @@ int FacePictureDirection(const void* context, double x, double y, float directio
     FaceDirection(picture.face, x / picture.faceSize, y / picture.faceSize, direction);
     return 1;
 }
-
-struct RemapRun {
-    const RemapJob* job;
-    unsigned char* bits;
-    size_t rowSize;
-    FloatImage* floats;  // in place of bits: linear light, top row first
-};
 
 // Sample points at the centres of an n x n grid over the pixel; one sample
 // is the pixel's centre, where a copy at the same size reads a texel's centre.
@@ -50,66 +39,49 @@ static void PixelAt(const RemapJob& job, int32_t px, int32_t py, float rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = n == 1 ? sum[c] : sum[c] * weight;
 }
 
-static void DrawRow(const void* context, int32_t py)
+// Row py, counted from the top, as B, G, R bytes or as linear light.
+static void DrawBgrRow(const void* context, int32_t py, unsigned char* bgr)
 {
-    const RemapRun& run = *static_cast<const RemapRun*>(context);
-    const RemapJob& job = *run.job;
-    if (run.floats) {
-        float* row = run.floats->pixels + 3 * (size_t)job.width * (size_t)py;
-        for (int32_t px = 0; px < job.width; ++px) PixelAt(job, px, py, row + 3 * px);
-        return;
-    }
-    unsigned char* row = run.bits + (size_t)(job.height - 1 - py) * run.rowSize;
+    const RemapJob& job = *static_cast<const RemapJob*>(context);
     for (int32_t px = 0; px < job.width; ++px) {
         float rgb[3];
         PixelAt(job, px, py, rgb);
-        StoreBgrPixel(row + 3 * px, rgb);
+        StoreBgrPixel(bgr + 3 * px, rgb);
     }
-    memset(row + 3 * (size_t)job.width, 0, run.rowSize - 3 * (size_t)job.width);
+}
+
+static void DrawFloatRow(const void* context, int32_t py, float* rgb)
+{
+    const RemapJob& job = *static_cast<const RemapJob*>(context);
+    for (int32_t px = 0; px < job.width; ++px) PixelAt(job, px, py, rgb + 3 * px);
+}
+
+namespace {
+struct BottomUpRows {
+    const RemapJob* job;
+    unsigned char* bits;
+    size_t rowSize;
+};
+}  // namespace
+
+static void DrawBottomUpRow(const void* context, int32_t py)
+{
+    const BottomUpRows& rows = *static_cast<const BottomUpRows*>(context);
+    const RemapJob& job = *rows.job;
+    unsigned char* row = rows.bits + (size_t)(job.height - 1 - py) * rows.rowSize;
+    DrawBgrRow(&job, py, row);
+    memset(row + 3 * (size_t)job.width, 0, rows.rowSize - 3 * (size_t)job.width);
 }
 
 void RenderRemapped(const RemapJob& job, unsigned char* bits, size_t rowSize)
 {
-    const RemapRun run = {&job, bits, rowSize, nullptr};
-    DrawRowsInBands(job.height, job.threads, DrawRow, &run);
-}
-
-namespace {
-struct ToneMapped {
-    const FloatImage* picture;
-    double exposure;
-};
-}  // namespace
-
-static int DrawEightBit(const void* context, unsigned char* bits, size_t rowSize, Failure*)
-{
-    RenderRemapped(*static_cast<const RemapJob*>(context), bits, rowSize);
-    return 1;
-}
-
-static int DrawToneMapped(const void* context, unsigned char* bits, size_t rowSize, Failure*)
-{
-    const ToneMapped& tone = *static_cast<const ToneMapped*>(context);
-    ToneMapToBottomUpBgr(*tone.picture, tone.exposure, bits, rowSize);
-    return 1;
+    const BottomUpRows rows = {&job, bits, rowSize};
+    DrawRowsInBands(job.height, job.threads, DrawBottomUpRow, &rows);
 }
 
 int WriteRemapped(const char* path, const RemapJob& job, const FloatOutputOptions* floatOutput, Failure* failure)
 {
-    if (!floatOutput) return WriteRowsAsBmpOrPng(path, job.width, job.height, DrawEightBit, &job, failure);
-    FloatImage picture = {};
-    if (!AllocateFloatImage(&picture, job.width, job.height, failure)) return 0;
-    const RemapRun run = {&job, nullptr, 0, &picture};
-    DrawRowsInBands(job.height, job.threads, DrawRow, &run);
-    int written = 0;
-    if (IsHdrOutputPath(path)) {
-        MarkStage(StageRendering);
-        written = WriteHdrOutputFile(path, picture, floatOutput->precision, failure);
-        MarkStage(StageWriting);
-    } else {
-        const ToneMapped tone = {&picture, floatOutput->exposure};
-        written = WriteRowsAsBmpOrPng(path, job.width, job.height, DrawToneMapped, &tone, failure);
-    }
-    ReleaseFloatImage(&picture);
-    return written;
+    const RowSource source = {job.width, job.height, job.threads, floatOutput ? nullptr : DrawBgrRow,
+                              floatOutput ? DrawFloatRow : nullptr, &job};
+    return WriteRowsStreamed(path, source, floatOutput, failure);
 }

@@ -37,3 +37,4 @@ linux_only(format_table_test.cpp
 linux_only(load_failure_test.cpp "the causes are made of FIFOs, device links and deep POSIX folders")
 linux_only(memory_budget_test.cpp
   "runs lumivex-cli with fork and getrusage, and the JPEG rows are libjpeg-turbo's; lumivex-cli.exe is checked against the Linux build by tests/windows/")
+linux_only(streamed_rows_test.cpp "a write that fails half way is made with /dev/full, which is POSIX")

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "image/png_writer.h"
 #include "image/blank_dib.h"
 #include "image/bmp_writer.h"
+#include "platform/byte_order.h"
 #include "tests/unit/loader_test_support.h"
 
 namespace {
@@ -62,22 +64,82 @@ Bytes TopDownRgb(const Bytes& rows, int width, int height, uint32_t rowBytes)
     return rgb;
 }
 
-// ImageMagick reads the file independently of our encoder.
-TEST(WritePngFile, ReadsBackAsTheBitmapShowsItInImageMagick)
+// The R, G, B rows libspng (through the loader) decodes from the file.
+Bytes DecodedByLibspng(const std::string& path)
 {
-    if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    ImageRecord record = {};
+    Bytes rgb;
+    if (!LoadImageFile(path.c_str(), &record, nullptr)) return rgb;
+    for (uint32_t i = 0; i < record.byteSize; i += 4) rgb.insert(rgb.end(), record.pixels + i, record.pixels + i + 3);
+    ReleaseImage(&record);
+    return rgb;
+}
+
+// The same through a command that writes raw RGB or a PAM file.
+Bytes DecodedByCommand(const std::string& command, const std::string& out, size_t pixels)
+{
+    if (system(command.c_str()) != 0) return Bytes();
+    Bytes bytes = loader_test::ReadFixture(out);
+    // A PAM file's header ends in "ENDHDR\n"; the RGB bytes follow it.
+    if (bytes.size() > 3 * pixels) bytes.erase(bytes.begin(), bytes.end() - (ptrdiff_t)(3 * pixels));
+    return bytes;
+}
+
+// The file's chunks read strictly: every CRC right, the IDAT chunks one zlib
+// stream whose Adler-32 zlib checks, inflating to height filtered rows.
+// (The decoders below forgive a wrong checksum, libpng with a warning.)
+void ExpectStrictZlibStream(const Bytes& file, int width, int height)
+{
+    ASSERT_GT(file.size(), 8u);
+    std::vector<unsigned char> stream;
+    int ended = 0;
+    for (size_t at = 8; at + 12 <= file.size() && !ended;) {
+        uint32_t length = BigEndian32(&file[at]);
+        ASSERT_LE(at + 12 + length, file.size());
+        uint32_t crc = (uint32_t)crc32(0L, &file[at + 4], 4 + length);
+        EXPECT_EQ(crc, BigEndian32(&file[at + 8 + length])) << "the CRC of the chunk at " << at;
+        if (memcmp(&file[at + 4], "IDAT", 4) == 0) stream.insert(stream.end(), &file[at + 8], &file[at + 8] + length);
+        ended = memcmp(&file[at + 4], "IEND", 4) == 0;
+        at += 12 + length;
+    }
+    EXPECT_TRUE(ended) << "no IEND";
+    uLongf size = (uLongf)height * (1 + 3 * (uLongf)width);
+    std::vector<unsigned char> rows(size + 1);
+    uLongf got = (uLongf)rows.size();
+    EXPECT_EQ(uncompress(rows.data(), &got, stream.data(), (uLong)stream.size()), Z_OK);
+    EXPECT_EQ(got, size);
+}
+
+// Three decoders that share no code with the encoder read the same pixels:
+// libspng, libpng (netpbm's pngtopam) and ImageMagick. The sizes cross the
+// strips the rows are coded in (a strip's first row is coded against its
+// left neighbour, the others against the row above), end in a short strip,
+// and reach the one-pixel edges.
+TEST(WritePngFile, EveryDecoderReadsBackTheBitmap)
+{
     struct Size {
         int width, height;
         uint32_t rowBytes;
-    } sizes[] = {{1, 1, 4}, {5, 3, 16}, {64, 40, 192}, {301, 7, 904}};
+    } sizes[] = {{1, 1, 4}, {5, 3, 16}, {1, 200, 4}, {64, 40, 192}, {301, 7, 904}, {3000, 61, 9000}};
+    int haveLibpng = access("/usr/bin/pngtopam", X_OK) == 0, haveMagick = access("/usr/bin/convert", X_OK) == 0;
+    if (!haveLibpng) printf("[ SKIPPED  ] libpng's pngtopam (netpbm) is not installed: libpng not compared\n");
+    if (!haveMagick) printf("[ SKIPPED  ] ImageMagick is not installed: ImageMagick not compared\n");
     for (const Size& s : sizes) {
         SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
-        Bytes rows = BottomUpBgr(s.width, s.height, s.rowBytes);
+        Bytes rows = BottomUpBgr(s.width, s.height, s.rowBytes), expected = TopDownRgb(rows, s.width, s.height, s.rowBytes);
         TempFile png("out.png"), raw("out.rgb");
         ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes, nullptr), 1);
-        std::string command = "/usr/bin/convert '" + png.path + "' -depth 8 'rgb:" + raw.path + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-        EXPECT_EQ(loader_test::ReadFixture(raw.path), TopDownRgb(rows, s.width, s.height, s.rowBytes));
+        ExpectStrictZlibStream(loader_test::ReadFixture(png.path), s.width, s.height);
+        EXPECT_EQ(DecodedByLibspng(png.path), expected) << "libspng";
+        size_t pixels = (size_t)s.width * s.height;
+        if (haveLibpng) {
+            std::string command = "/usr/bin/pngtopam '" + png.path + "' > '" + raw.path + "'";
+            EXPECT_EQ(DecodedByCommand(command, raw.path, pixels), expected) << "libpng";
+        }
+        if (haveMagick) {
+            std::string command = "/usr/bin/convert '" + png.path + "' -depth 8 'rgb:" + raw.path + "'";
+            EXPECT_EQ(DecodedByCommand(command, raw.path, pixels), expected) << "ImageMagick";
+        }
         Bytes file = loader_test::ReadFixture(png.path);
         ASSERT_GT(file.size(), 26u);
         EXPECT_EQ(file[24], 8) << "8 bits a sample";
