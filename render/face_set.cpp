@@ -11,6 +11,7 @@
 #include "platform/win32_api.h"  // before GL/gl.h, which defines APIENTRY only if it is not yet
 #include <GL/gl.h>
 #include "render/cube_environment.h"
+#include "render/face_loads.h"
 #include "render/render_state.h"
 #include "render/stage_timings.h"
 
@@ -30,16 +31,31 @@ static void PrepareFaces(void)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }
 
-int LoadFaceSet(const char* const facePaths[6], FaceSetFailure* failure)
+namespace {
+struct FacePaths {
+    const char* const* paths;
+};
+}  // namespace
+
+static int LoadSetFace(void* context, int32_t face, Failure* cause)
+{
+    const FacePaths& set = *static_cast<const FacePaths*>(context);
+    return LoadImageFile(set.paths[face], &renderState.faceImages[face], cause);
+}
+
+int LoadFaceSet(const char* const facePaths[6], int32_t threads, FaceSetFailure* failure)
 {
     *failure = FaceSetFailure{NoFaceFailed, Failure{}};
     ReleaseFaceSet();
     memset(renderState.faceImages, 0, sizeof renderState.faceImages);
-    for (int face = 0; face < 6; ++face) {
-        if (!LoadImageFile(facePaths[face], &renderState.faceImages[face], &failure->cause)) {
-            failure->face = face;
-            return 0;
-        }
+    FacePaths set = {facePaths};
+    int32_t failed = LoadFacesSideBySide(threads, LoadSetFace, &set, &failure->cause);
+    if (failed != NoFaceFailed) {
+        // As a load of one face after another leaves it: the faces before the
+        // failed one stay, none after it.
+        for (int32_t face = failed; face < 6; ++face) ReleaseImage(&renderState.faceImages[face]);
+        failure->face = failed;
+        return 0;
     }
     for (const ImageRecord& image : renderState.faceImages)
         if (!image.pixels) return Fail(&failure->cause, FailureNoPixels);

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "image/float_load.h"
+#include "render/face_loads.h"
 #include "render/stage_timings.h"
 
 // As the 8-bit faces are turned for the pass (render/face_set.cpp), so that
@@ -26,15 +27,28 @@ void ReleaseFloatFaces(FloatImage faces[6])
     for (int face = 0; face < 6; ++face) ReleaseFloatImage(&faces[face]);
 }
 
-int LoadFloatFaces(const char* const facePaths[6], FloatImage faces[6], FaceSetFailure* failure)
+namespace {
+struct FloatFaceLoad {
+    const char* const* paths;
+    FloatImage* faces;
+};
+}  // namespace
+
+static int LoadFloatFace(void* context, int32_t face, Failure* cause)
+{
+    const FloatFaceLoad& load = *static_cast<const FloatFaceLoad*>(context);
+    return LoadFloatImageFile(load.paths[face], &load.faces[face], cause);
+}
+
+int LoadFloatFaces(const char* const facePaths[6], int32_t threads, FloatImage faces[6], FaceSetFailure* failure)
 {
     *failure = FaceSetFailure{NoFaceFailed, Failure{}};
-    for (int face = 0; face < 6; ++face) {
-        if (!LoadFloatImageFile(facePaths[face], &faces[face], &failure->cause)) {
-            failure->face = face;
-            ReleaseFloatFaces(faces);
-            return 0;
-        }
+    FloatFaceLoad load = {facePaths, faces};
+    int32_t failed = LoadFacesSideBySide(threads, LoadFloatFace, &load, &failure->cause);
+    if (failed != NoFaceFailed) {
+        failure->face = failed;
+        ReleaseFloatFaces(faces);
+        return 0;
     }
     PrepareLoaded(faces);
     return 1;
