@@ -22,7 +22,7 @@ const ImageFormat kOwnFormats[] = {
     {{"bmp", nullptr}, "Bitmap files", "Windows bitmap", "our decoder",
      "1, 4, 8, 16, 24, 32 bits, RLE8, RLE4, bit fields", BmpLoader::Load},
     {{"tga", nullptr}, "Targa files", "Targa", "our loader", "16, 24, 32 bits, raw or RLE, either row order",
-     LoadWithLoader<TgaLoader>},
+     LoadWithLoader<TgaLoader>, nullptr, 0, LoadPlacedWithLoader<TgaLoader>},
     {{"pcx", nullptr}, "PCX files", "ZSoft PCX", "our loader", "8-bit palette, 24-bit RGB", LoadWithLoader<PcxLoader>},
     {{"psd", nullptr}, "Photoshop files", "Photoshop", "our loader",
      "merged image: grey, indexed, RGB; other modes as the average of their channels", LoadWithLoader<PsdLoader>},
