@@ -112,7 +112,8 @@ int BuildLowDepthTable(spng_ctx* ctx, const struct spng_ihdr& ihdr, LowDepthTabl
     }
     for (unsigned i = 0; i <= most; ++i) colours[i][3] = 255;
     for (unsigned byte = 0; byte < 256; ++byte)
-        for (unsigned i = 0; i < perByte; ++i) memcpy(&table->pixels[byte][i], colours[(byte >> (8 - depth * (i + 1))) & most], 4);
+        for (unsigned i = 0; i < perByte; ++i)
+            memcpy(&table->pixels[byte][i], colours[(byte >> (8 - depth * (i + 1))) & most], 4);
     return 0;
 }
 

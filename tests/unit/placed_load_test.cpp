@@ -25,7 +25,8 @@ TEST(PlacedLoad, EveryPlacementGivesThePixelsOfALoadThenItsPasses)
         "pnm/rgb-raw.ppm",
     };
     for (const char* file : files)
-        for (RowPlacement placement : {RowPlacement{0, 0}, RowPlacement{1, 0}, RowPlacement{0, 1}, RowPlacement{1, 1}}) {
+        for (RowPlacement placement :
+             {RowPlacement{0, 0}, RowPlacement{1, 0}, RowPlacement{0, 1}, RowPlacement{1, 1}}) {
             SCOPED_TRACE(testing::Message() << file << ", mirrored " << placement.mirrored << ", flipped "
                                             << placement.flipped);
             const std::string path = loader_test::DataPath(file);

@@ -243,7 +243,8 @@ Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlac
                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     const unsigned most = (1u << depth) - 1;
     Bytes raw;
-    const std::vector<Pass> passes = interlaced ? std::vector<Pass>(adam7, adam7 + 7) : std::vector<Pass>(plain, plain + 1);
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>(adam7, adam7 + 7) : std::vector<Pass>(plain, plain + 1);
     for (const Pass& pass : passes) {
         if (pass.x0 >= width || pass.y0 >= height) continue;  // an empty pass has no rows
         for (uint32_t y = pass.y0; y < height; y += pass.dy) {
