@@ -5,8 +5,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <initializer_list>
-
 #include "image/placed_load.h"
 #include "platform/win32_api.h"  // before GL/gl.h, which defines APIENTRY only if it is not yet
 #include <GL/gl.h>
@@ -15,12 +13,10 @@
 #include "render/render_state.h"
 #include "render/stage_timings.h"
 
-// How each face is turned so that the texture matrices of the render pass
-// see it the right way round: the side faces mirrored, Bottom and Top upside
-// down. Back is mirrored like its neighbours: every face is a picture seen
-// from the cube's centre, and unmirrored its left edge would meet Left's
+// Back is mirrored like its neighbours: every face is a picture seen from
+// the cube's centre, and unmirrored its left edge would meet Left's
 // neighbour instead of Right's.
-static RowPlacement FacePlacement(int32_t face)
+RowPlacement FacePlacement(int32_t face)
 {
     return face == Bottom || face == Top ? RowPlacement{0, 1} : RowPlacement{1, 0};
 }

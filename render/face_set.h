@@ -17,6 +17,11 @@ struct FaceSetFailure {
     Failure cause;
 };
 
+// How a face (a CubeFace) is turned so that the texture matrices of the
+// render pass see it the right way round: the side faces mirrored, Bottom
+// and Top upside down. Faces are loaded so.
+[[nodiscard]] RowPlacement FacePlacement(int32_t face);
+
 // Releases the previous set, loads the six faces (paths in CubeFace order)
 // side by side on at most CpuRenderThreads(threads) threads and prepares them
 // (mirrors, flips, transparent border). The outcome is that of a load in

@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <string.h>
+
 #include "image/float_image.h"
+#include "image/float_load.h"
 #include "render/face_set.h"
 #include "render/float_faces.h"
 #include "render/render_state.h"
@@ -20,8 +23,11 @@ std::string TgaHeader(int type, int width, int height)
     return std::string(reinterpret_cast<const char*>(h), sizeof h);
 }
 
-// 2 x 2 raw pixels: loads in no time.
-std::string SmallTga() { return TgaHeader(2, 2, 2) + std::string(12, '\x40'); }
+// 2 x 2 raw pixels, each its own colour: loads in no time, and shows a turn.
+std::string SmallTga()
+{
+    return TgaHeader(2, 2, 2) + std::string("\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0", 12);
+}
 
 // 4096 x 4096 in run packets, the last of which runs past the last pixel: a
 // 64 MiB picture decoded to its end before it fails as damaged.
@@ -84,15 +90,26 @@ TEST(FaceSetLoad, TwoBadFacesReportTheEarlierInFaceOrderOnAnyThreadCount)
         }
 }
 
-TEST(FaceSetLoad, AllGoodFacesLoadOnEveryThreadCount)
+// Float faces come out turned as the faces of a load then PrepareFloatFaces.
+TEST(FaceSetLoad, AllGoodFacesLoadTurnedOnEveryThreadCount)
 {
+    Paths set(-1, -1);
+    FloatImage expect[6] = {};
+    for (int face = 0; face < 6; ++face) ASSERT_EQ(LoadFloatImageFile(set.paths[face], &expect[face], nullptr), 1);
+    PrepareFloatFaces(expect);
     for (int threads : {0, 1, 3, 6, 64}) {
-        Paths set(-1, -1);
+        SCOPED_TRACE(threads);
         FaceSetFailure failure;
-        ASSERT_EQ(LoadFaceSet(set.paths, threads, &failure), 1) << threads;
+        ASSERT_EQ(LoadFaceSet(set.paths, threads, &failure), 1);
         for (const ImageRecord& face : renderState.faceImages) EXPECT_EQ(face.width, 2);
         ReleaseFaceSet();
+        FloatImage faces[6] = {};
+        ASSERT_EQ(LoadFloatFaces(set.paths, threads, faces, &failure), 1);
+        for (int face = 0; face < 6; ++face)
+            EXPECT_EQ(memcmp(faces[face].pixels, expect[face].pixels, 2 * 2 * 3 * sizeof(float)), 0) << face;
+        ReleaseFloatFaces(faces);
     }
+    ReleaseFloatFaces(expect);
 }
 
 }  // namespace
