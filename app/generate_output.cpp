@@ -92,7 +92,7 @@ int GenerateOutput(HWND parent)
     const char* facePaths[6];
     for (int face = 0; face < 6; ++face) facePaths[face] = appSettings->facePaths[faceSources[face].dialogFace];
     FaceSetFailure failure;
-    if (!LoadFaceSet(facePaths, &failure)) {
+    if (!LoadFaceSet(facePaths, generation.settings.threads, &failure)) {
         ReportFaceFailure(failure);
         return 0;
     }

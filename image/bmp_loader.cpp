@@ -50,10 +50,16 @@ HBITMAP BmpLoader::ConvertTo24BitDib(HBITMAP source)
     return converted;
 }
 
-// Rows arrive bottom row first, blue, green, red, padded to 4 bytes; the
-// record gets red, green, blue, 255, packed, top row first. Each row lands
-// in its top-down place as it is converted, so no flip follows.
 int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
+{
+    return DibToPlacedRecord(record, RowPlacement{}, failure);
+}
+
+// Rows arrive bottom row first, blue, green, red, padded to 4 bytes; the
+// record gets red, green, blue, 255, packed, top row first, or turned as
+// placement asks. Each row lands in its place, in its direction, as it is
+// converted, so no flip or mirror follows.
+int BmpLoader::DibToPlacedRecord(ImageRecord* record, RowPlacement placement, Failure* failure)
 {
     if (!record || !record->bitmap || record->pixels) return 0;
     ReleasePixels(record);
@@ -69,9 +75,12 @@ int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
     }
     const unsigned char* source = static_cast<const unsigned char*>(description.bmBits);
     const size_t rowBytes = ((size_t)w * 3 + 3) & ~(size_t)3;
+    const ptrdiff_t step = placement.mirrored ? -4 : 4;
     for (int64_t y = 0; y < h; ++y, source += rowBytes) {
-        unsigned char* out = pixels + (size_t)(h - 1 - y) * (size_t)(4 * w);
-        for (int64_t x = 0; x < w; ++x, out += 4) {
+        const uint32_t row = PlacedRow(placement, (uint32_t)(h - 1 - y), (uint32_t)h);
+        unsigned char* out = pixels + (size_t)row * (size_t)(4 * w);
+        if (placement.mirrored) out += (size_t)(w - 1) * 4;
+        for (int64_t x = 0; x < w; ++x, out += step) {
             out[0] = source[3 * x + 2];
             out[1] = source[3 * x + 1];
             out[2] = source[3 * x];
@@ -79,6 +88,7 @@ int BmpLoader::DibToImageRecord(ImageRecord* record, Failure* failure)
         }
     }
     AdoptPixels(record, pixels, (int32_t)w, (int32_t)h);
+    record->placement = placement;
     return 1;
 }
 
@@ -109,6 +119,11 @@ static int DecodeFailure(const char* path, Failure* failure)
 
 int BmpLoader::Load(const char* path, ImageRecord* record, Failure* failure)
 {
+    return LoadPlaced(path, RowPlacement{}, record, failure);
+}
+
+int BmpLoader::LoadPlaced(const char* path, RowPlacement placement, ImageRecord* record, Failure* failure)
+{
     if (!path || !record) return 0;
     if (record->pixels || record->bitmap) return 0;  // refused, and left as it is
     ReleaseImage(record);
@@ -126,7 +141,7 @@ int BmpLoader::Load(const char* path, ImageRecord* record, Failure* failure)
     if (!record->bitmap) return DecodeFailure(path, failure);
     record->bitmap = ConvertTo24BitDib(record->bitmap);
     if (!record->bitmap) return Fail(failure, FailureNoMemory);
-    if (!DibToImageRecord(record, failure)) {
+    if (!DibToPlacedRecord(record, placement, failure)) {
         ReleaseImage(record);
         return 0;
     }

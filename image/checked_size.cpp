@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include "platform/large_buffer.h"
+
 int CheckedProduct32(uint64_t a, uint64_t b, uint32_t* product)
 {
     if (a != 0 && b > UINT32_MAX / a) return 0;
@@ -23,7 +25,7 @@ unsigned char* AllocateRgba(int64_t width, int64_t height, int cleared, Failure*
         Fail(failure, FailureTooLarge);
         return nullptr;
     }
-    void* pixels = cleared ? calloc(bytes ? bytes : 1, 1) : malloc(bytes ? bytes : 1);
+    void* pixels = cleared ? AllocateClearedLargeBuffer(bytes) : AllocateLargeBuffer(bytes);
     if (!pixels) Fail(failure, FailureNoMemory);
     return static_cast<unsigned char*>(pixels);
 }

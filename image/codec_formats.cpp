@@ -7,9 +7,10 @@
 static const ImageFormat kCodecFormats[] = {
     {{"png", nullptr}, "PNG files", "PNG", "libspng",
      "every colour type and depth (16-bit reduced to 8, kept in linear light), palettes, interlaced",
-     LoadWithLoader<PngLoader>, LoadPngFloat},
+     LoadWithLoader<PngLoader>, LoadPngFloat, 0, LoadPlacedWithLoader<PngLoader>},
     {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
-     "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>},
+     "baseline, progressive, arithmetic; grey, YCbCr, CMYK (Adobe, inverted)", LoadWithLoader<JpegLoader>,
+     nullptr, 0, LoadPlacedWithLoader<JpegLoader>},
 };
 
 const ImageFormat* CodecFormats(int* count)

@@ -7,7 +7,7 @@
 #include "platform/byte_order.h"
 #include "platform/file_read.h"
 
-FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure() {}
+FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure(), placement() {}
 
 FileBuffer::~FileBuffer() { Reset(); }
 

@@ -14,6 +14,9 @@ struct FileBuffer {
     // Why the load on this buffer failed: the first cause its read or its
     // decoding recorded (FailureNone while none has).
     Failure failure;
+    // How Decode is asked to lay out the rows; a loader that cannot while it
+    // decodes leaves them as the file shows them and says so in the record.
+    RowPlacement placement;
 
     FileBuffer();
     ~FileBuffer();
@@ -57,6 +60,18 @@ int LoadWithLoader(const char* path, ImageRecord* record, Failure* failure)
     Loader loader;
     if (loader.Load(path, record)) return 1;
     return Fail(failure, loader.failure.code);
+}
+
+// LoadWithLoader with the rows laid out as placement asks: by the loader as
+// it decodes where it can, by PlaceRows afterwards where it cannot.
+template <typename Loader>
+int LoadPlacedWithLoader(const char* path, RowPlacement placement, ImageRecord* record, Failure* failure)
+{
+    Loader loader;
+    loader.placement = placement;
+    if (!loader.Load(path, record)) return Fail(failure, loader.failure.code);
+    PlaceRows(record, placement);
+    return 1;
 }
 
 // Writes the last piece of path, split at "\" and "/", into name (256 bytes).

@@ -5,6 +5,7 @@
 #include "image/float_budget.h"
 #include "image/image_limits.h"
 #include "image/srgb.h"
+#include "platform/large_buffer.h"
 
 int ReserveFloatImage(int64_t width, int64_t height, Failure* failure)
 {
@@ -18,7 +19,7 @@ int AllocateFloatImage(FloatImage* image, int64_t width, int64_t height, Failure
     ReleaseFloatImage(image);
     if (!ReserveFloatImage(width, height, failure)) return 0;
     uint64_t bytes = FloatImageBytes(width, height);
-    float* pixels = bytes <= SIZE_MAX ? static_cast<float*>(malloc((size_t)bytes)) : nullptr;
+    float* pixels = bytes <= SIZE_MAX ? static_cast<float*>(AllocateLargeBuffer((size_t)bytes)) : nullptr;
     if (!pixels) {
         ReturnFloatBytes(bytes);
         return Fail(failure, FailureNoMemory);

@@ -2,6 +2,7 @@
 
 #include "image/format_table.h"
 #include "image/load_image_file.h"
+#include "image/placed_load.h"
 
 int IsFloatImagePath(const char* path)
 {
@@ -11,13 +12,23 @@ int IsFloatImagePath(const char* path)
 
 int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure)
 {
+    return LoadFloatImageFilePlaced(path, RowPlacement{}, image, failure);
+}
+
+int LoadFloatImageFilePlaced(const char* path, RowPlacement placement, FloatImage* image, Failure* failure)
+{
     ReleaseFloatImage(image);
     const ImageFormat* format = InputFormatOf(path, 1, failure);
     if (!format) return 0;
-    if (format->loadFloat) return format->loadFloat(path, image, failure);
+    if (format->loadFloat) {
+        if (!format->loadFloat(path, image, failure)) return 0;
+        if (placement.mirrored) MirrorFloatRows(image);
+        if (placement.flipped) FlipFloatRows(image);
+        return 1;
+    }
     ImageRecord record = {};
     Failure cause = {};
-    int ok = format->load(path, &record, &cause) && FloatFromRecord(record, image, &cause);
+    int ok = LoadImageFilePlaced(path, placement, &record, &cause) && FloatFromRecord(record, image, &cause);
     ReleaseImage(&record);
     if (ok) return 1;
     // A loader that failed without naming a cause met bytes it could not use.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "image/float_image.h"
+#include "image/image_record.h"
 #include "platform/failure.h"
 
 // 1 when the file's format keeps more than 8 bits (Radiance, OpenEXR):
@@ -13,3 +14,7 @@
 
 // Loads the file at path into an empty image; 0 with the cause.
 [[nodiscard]] int LoadFloatImageFile(const char* path, FloatImage* image, Failure* failure);
+// The same with the rows laid out as placement asks (image/placed_load.h):
+// an 8-bit picture is decoded turned, an HDR one turned once it is in.
+[[nodiscard]] int LoadFloatImageFilePlaced(const char* path, RowPlacement placement, FloatImage* image,
+                                           Failure* failure);

@@ -25,6 +25,9 @@ struct ImageFormat {
     // 1 for the formats that hold linear light (Radiance, OpenEXR): a face
     // of one of them draws the map in linear light.
     int holdsLinearLight;
+    // load with the rows laid out as placement asks, for the loaders that can
+    // lay them out while they decode (null for the others).
+    int (*loadPlaced)(const char* path, RowPlacement placement, ImageRecord* record, Failure* failure);
 };
 
 [[nodiscard]] int ImageFormatCount(void);

@@ -60,6 +60,16 @@ int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount)
     return 1;
 }
 
+void PlaceRows(ImageRecord* record, RowPlacement wanted)
+{
+    if (!record->pixels) return;
+    if (record->placement.mirrored != wanted.mirrored)
+        MirrorRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
+    if (record->placement.flipped != wanted.flipped)
+        FlipRows(record->pixels, (uint32_t)record->stride, (uint32_t)record->height);
+    record->placement = wanted;
+}
+
 void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels)
 {
     if (!pixels || width < 1 || height < 1) return;

@@ -7,6 +7,15 @@
 
 #include "platform/win32_api.h"
 
+// How decoded rows lie against the picture the file shows: turned left for
+// right, upside down, or both. Cube faces are turned so for the pass; a
+// loader that writes its rows that way as it decodes spares a second pass
+// over the whole picture.
+struct RowPlacement {
+    int32_t mirrored;  // each row's pixels right to left
+    int32_t flipped;   // the last row first
+};
+
 struct ImageRecord {
     unsigned char* pixels;  // owned; byteSize bytes
     HBITMAP bitmap;         // owned; only BMP faces keep one
@@ -16,6 +25,7 @@ struct ImageRecord {
     uint32_t byteSize;
     int32_t stride;
     int32_t bottomUp;
+    RowPlacement placement;  // as the rows lie; (0, 0) unless a load was asked to turn them
 };
 
 // Indexes of the six faces in every per-face table.
@@ -25,6 +35,15 @@ void ReleaseImage(ImageRecord* record);
 void ReleasePixels(ImageRecord* record);
 int FlipRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
 int MirrorRows(unsigned char* data, uint32_t rowBytes, uint32_t rowCount);
+// Turns the record's pixels from the placement they have to wanted, by the
+// passes the loader did not fold into its decoding (none when it did).
+void PlaceRows(ImageRecord* record, RowPlacement wanted);
+// Where row y of the picture, as the file shows it, goes in a picture of
+// height rows laid out by placement.
+inline uint32_t PlacedRow(RowPlacement placement, uint32_t y, uint32_t height)
+{
+    return placement.flipped ? height - 1 - y : y;
+}
 void ClearBorderAlpha(int32_t width, int32_t height, unsigned char* pixels);
 // Gives record the decoded width x height RGBA pixels (a checked size, at
 // most the image limit) with the sizes that describe them.

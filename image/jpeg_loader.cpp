@@ -40,7 +40,8 @@ FailureCode DecodeFailure(tjhandle decoder)
     return FailureDamaged;
 }
 
-int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
+int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, RowPlacement placement,
+               ImageRecord* record, Failure* failure)
 {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(decoder, data, size, &width, &height, &subsampling, &colorspace) != 0)
@@ -52,13 +53,17 @@ int DecodeWith(tjhandle decoder, const unsigned char* data, uint32_t size, Image
     if (!pixels) return 0;
     // CMYK decodes only to CMYK; its four bytes a pixel become RGBA in place.
     int cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA,
-                      kDecodeFlags) != 0) {
+    // The library writes the rows in either order, not right to left: a
+    // mirror is left to a pass afterwards.
+    int flags = kDecodeFlags | (placement.flipped ? TJFLAG_BOTTOMUP : 0);
+    if (tjDecompress2(decoder, data, size, pixels, width, width * 4, height, cmyk ? TJPF_CMYK : TJPF_RGBA, flags) !=
+        0) {
         free(pixels);
         return Fail(failure, DecodeFailure(decoder));
     }
     if (cmyk) CmykToOpaqueRgb(pixels, (size_t)width * height);
     AdoptPixels(record, pixels, width, height);
+    record->placement = RowPlacement{0, placement.flipped};
     return 1;
 }
 
@@ -68,7 +73,7 @@ int JpegLoader::Decode(ImageRecord* record)
 {
     int ok = 0;
     if (tjhandle decoder = tjInitDecompress()) {
-        ok = DecodeWith(decoder, data, size, record, &failure);
+        ok = DecodeWith(decoder, data, size, placement, record, &failure);
         tjDestroy(decoder);
     } else {
         Fail(&failure, FailureNoMemory);

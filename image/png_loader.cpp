@@ -33,15 +33,14 @@ FailureCode FailureOf(int error)
 // chunk changes a pixel. So those are left out of the bytes the library
 // reads, and text, profiles or metadata of any number, size or inflated
 // size can neither fail the picture nor cost the library memory or time.
-// Chunks are copied whole with their CRCs; a chunk structure that breaks
-// off is handed over from there as it stands, for the library to judge.
-unsigned char* CriticalChunks(const unsigned char* data, uint32_t size, uint32_t* kept)
+// Chunks are kept whole with their CRCs; a chunk structure that breaks off
+// is handed over from there as it stands, for the library to judge. The
+// kept chunks are moved down over the dropped ones in the file's own buffer,
+// so a file without ancillary chunks is decoded where it was read.
+uint32_t KeepCriticalChunks(unsigned char* data, uint32_t size)
 {
-    unsigned char* out = static_cast<unsigned char*>(malloc(size ? size : 1));
-    if (!out) return nullptr;
     const uint32_t kSignature = 8;
     uint32_t at = size < kSignature ? size : kSignature, used = at;
-    memcpy(out, data, at);
     while (size - at >= 12) {
         uint32_t length = (uint32_t)data[at] << 24 | (uint32_t)data[at + 1] << 16 | (uint32_t)data[at + 2] << 8 |
                           data[at + 3];
@@ -49,14 +48,13 @@ unsigned char* CriticalChunks(const unsigned char* data, uint32_t size, uint32_t
         uint32_t whole = length + 12;
         int critical = !(data[at + 4] & 0x20);  // the case bit of the type's first letter
         if (critical) {
-            memcpy(out + used, data + at, whole);
+            if (used != at) memmove(data + used, data + at, whole);
             used += whole;
         }
         at += whole;
     }
-    memcpy(out + used, data + at, size - at);
-    *kept = used + (size - at);
-    return out;
+    if (used != at) memmove(data + used, data + at, size - at);
+    return used + (size - at);
 }
 
 // The header is read and the size checked before the image-sized buffer is
@@ -73,44 +71,139 @@ int ReadHeader(spng_ctx* ctx, const unsigned char* data, uint32_t size, struct s
     return ImageSizeAllowed(ihdr->width, ihdr->height, failure);
 }
 
-// Grey of 1, 2 or 4 bits: the library widens such pixels one by one, seconds
-// for a picture at the size limit. Its rows are taken packed instead and
-// widened a byte at a time through a table of the pixels each byte makes.
-// Interlaced files keep the library's path.
-int IsLowDepthGrey(const struct spng_ihdr& ihdr)
+// Grey or palette of 1, 2 or 4 bits: the library widens such pixels one by
+// one, seconds for a picture at the size limit. Their rows are taken packed
+// instead and widened a byte at a time through a table of the pixels each
+// byte makes.
+int IsLowDepth(const struct spng_ihdr& ihdr)
 {
-    return ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth < 8 && ihdr.interlace_method == 0;
+    return (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) &&
+           ihdr.bit_depth < 8;
 }
 
-int DecodeLowDepthGrey(spng_ctx* ctx, const struct spng_ihdr& ihdr, unsigned char* pixels)
+// Only grey and alpha and RGBA files carry alpha; the library gives every
+// other pixel an opaque one already (the transparency chunk is never read).
+int CarriesAlpha(const struct spng_ihdr& ihdr)
+{
+    return ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+}
+
+// The pixels each packed byte makes, as the library would widen them: grey
+// levels scaled to 255, palette indexes looked up, and an index past the
+// palette's end black, as the library leaves it.
+struct LowDepthTable {
+    uint32_t pixels[256][8];
+};
+
+int BuildLowDepthTable(spng_ctx* ctx, const struct spng_ihdr& ihdr, LowDepthTable* table)
 {
     const unsigned depth = ihdr.bit_depth, perByte = 8 / depth, most = (1u << depth) - 1;
-    uint32_t table[256][8];
-    for (unsigned byte = 0; byte < 256; ++byte)
-        for (unsigned i = 0; i < perByte; ++i) {
-            unsigned char grey = (unsigned char)(((byte >> (8 - depth * (i + 1))) & most) * 255 / most);
-            const unsigned char texel[4] = {grey, grey, grey, 255};
-            memcpy(&table[byte][i], texel, 4);
+    unsigned char colours[16][4] = {};
+    if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
+        struct spng_plte plte;
+        if (int error = spng_get_plte(ctx, &plte)) return error;
+        for (unsigned i = 0; i <= most && i < plte.n_entries; ++i) {
+            colours[i][0] = plte.entries[i].red;
+            colours[i][1] = plte.entries[i].green;
+            colours[i][2] = plte.entries[i].blue;
         }
-    const size_t rowBytes = ((size_t)ihdr.width * depth + 7) / 8;
-    unsigned char* row = static_cast<unsigned char*>(malloc(rowBytes));
-    if (!row) return SPNG_EMEM;
-    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
-    // The last row's decode reports the end of the image.
-    for (uint32_t y = 0; !error && y < ihdr.height; ++y) {
-        error = spng_decode_row(ctx, row, rowBytes);
-        if (error && !(error == SPNG_EOI && y + 1 == ihdr.height)) break;
-        unsigned char* out = pixels + (size_t)y * ihdr.width * 4;
-        size_t whole = ihdr.width / perByte;
-        for (size_t b = 0; b < whole; ++b) memcpy(out + b * perByte * 4, table[row[b]], perByte * 4);
-        if (size_t rest = ihdr.width % perByte) memcpy(out + whole * perByte * 4, table[row[whole]], rest * 4);
-        if (error == SPNG_EOI) error = 0, y = ihdr.height;
+    } else {
+        for (unsigned i = 0; i <= most; ++i) memset(colours[i], (int)(i * 255 / most), 3);
     }
-    free(row);
+    for (unsigned i = 0; i <= most; ++i) colours[i][3] = 255;
+    for (unsigned byte = 0; byte < 256; ++byte)
+        for (unsigned i = 0; i < perByte; ++i)
+            memcpy(&table->pixels[byte][i], colours[(byte >> (8 - depth * (i + 1))) & most], 4);
+    return 0;
+}
+
+void WidenRow(const LowDepthTable& table, unsigned depth, const unsigned char* packed, uint32_t width,
+              unsigned char* out)
+{
+    const unsigned perByte = 8 / depth;
+    size_t whole = width / perByte;
+    for (size_t b = 0; b < whole; ++b) memcpy(out + b * perByte * 4, table.pixels[packed[b]], perByte * 4);
+    if (size_t rest = width % perByte) memcpy(out + whole * perByte * 4, table.pixels[packed[whole]], rest * 4);
+}
+
+// Every row in file order through row (rowBytes), handed to take with its
+// index once decoded. The last row's decode reports the end of the image.
+template <typename Take>
+int EachRow(spng_ctx* ctx, uint32_t height, unsigned char* (*rowOf)(void*, uint32_t), void* context, size_t rowBytes,
+            Take take)
+{
+    for (uint32_t y = 0; y < height; ++y) {
+        int error = spng_decode_row(ctx, rowOf(context, y), rowBytes);
+        if (error && !(error == SPNG_EOI && y + 1 == height)) return error;
+        take(y);
+    }
+    return 0;
+}
+
+unsigned char* SameRow(void* row, uint32_t) { return static_cast<unsigned char*>(row); }
+
+// A row of the record laid out as placement asks: in its place, turned.
+struct PlacedPixels {
+    unsigned char* pixels;
+    uint32_t width, height;
+    RowPlacement placement;
+    unsigned char* Row(uint32_t y) const { return pixels + (size_t)PlacedRow(placement, y, height) * width * 4; }
+    void Finish(unsigned char* row) const
+    {
+        if (placement.mirrored) MirrorRows(row, width * 4, 1);
+    }
+};
+
+unsigned char* PlacedRowOf(void* context, uint32_t y) { return static_cast<PlacedPixels*>(context)->Row(y); }
+
+int DecodeLowDepth(spng_ctx* ctx, const struct spng_ihdr& ihdr, const PlacedPixels& to)
+{
+    LowDepthTable* table = static_cast<LowDepthTable*>(malloc(sizeof(LowDepthTable)));
+    if (!table) return SPNG_EMEM;
+    int error = BuildLowDepthTable(ctx, ihdr, table);
+    const size_t rowBytes = ((size_t)ihdr.width * ihdr.bit_depth + 7) / 8;
+    // An interlaced file's rows come back in seven passes, so the packed
+    // picture is held whole (an eighth of a byte a pixel at 1 bit) and
+    // widened once it is in. The library merges each pass's samples into
+    // the bytes already there, so those start cleared.
+    const size_t heldRows = ihdr.interlace_method ? ihdr.height : 1;
+    unsigned char* packed = error ? nullptr : static_cast<unsigned char*>(calloc(heldRows, rowBytes));
+    if (!error && !packed) error = SPNG_EMEM;
+    auto widen = [&](uint32_t y, const unsigned char* row) {
+        unsigned char* out = to.Row(y);
+        WidenRow(*table, ihdr.bit_depth, row, ihdr.width, out);
+        to.Finish(out);
+    };
+    if (!error && ihdr.interlace_method) {
+        error = spng_decode_image(ctx, packed, rowBytes * heldRows, SPNG_FMT_PNG, 0);
+        for (uint32_t y = 0; !error && y < ihdr.height; ++y) widen(y, packed + (size_t)y * rowBytes);
+    } else if (!error) {
+        error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
+        if (!error) error = EachRow(ctx, ihdr.height, SameRow, packed, rowBytes, [&](uint32_t y) { widen(y, packed); });
+    }
+    free(packed);
+    free(table);
     return error;
 }
 
-int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRecord* record, Failure* failure)
+// Rows decoded by the library straight into their places, turned and made
+// opaque while they are still in the cache.
+int DecodeRows(spng_ctx* ctx, const struct spng_ihdr& ihdr, PlacedPixels* to)
+{
+    const int opaque = CarriesAlpha(ihdr);
+    const size_t rowBytes = (size_t)ihdr.width * 4;
+    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE);
+    if (error) return error;
+    return EachRow(ctx, ihdr.height, PlacedRowOf, to, rowBytes, [&](uint32_t y) {
+        unsigned char* row = to->Row(y);
+        if (opaque)
+            for (size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
+        to->Finish(row);
+    });
+}
+
+int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
+               Failure* failure)
 {
     struct spng_ihdr ihdr;
     if (!ReadHeader(ctx, data, size, &ihdr, failure)) return 0;
@@ -119,22 +212,26 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, ImageRec
     if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
     unsigned char* pixels = AllocateRgba(ihdr.width, ihdr.height, 0, failure);
     if (!pixels) return 0;
-    // Without the transparency flag the colour is the stored one; the alpha
-    // the library fills in is then overwritten, since faces are opaque.
-    if (IsLowDepthGrey(ihdr)) {
-        if (int error = DecodeLowDepthGrey(ctx, ihdr, pixels)) {
-            free(pixels);
-            return Fail(failure, FailureOf(error));
-        }
-        AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
-        return 1;
+    PlacedPixels to = {pixels, ihdr.width, ihdr.height, placement};
+    int error = 0;
+    if (IsLowDepth(ihdr)) {
+        error = DecodeLowDepth(ctx, ihdr, to);
+    } else if (!ihdr.interlace_method) {
+        error = DecodeRows(ctx, ihdr, &to);
+    } else {
+        // Interlaced rows come back pass by pass: decoded whole, the rows are
+        // as the file shows them and are turned afterwards.
+        to.placement = RowPlacement{};
+        error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0);
+        if (!error && CarriesAlpha(ihdr))
+            for (size_t i = 3; i < byteSize; i += 4) pixels[i] = 255;
     }
-    if (int error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0)) {
+    if (error) {
         free(pixels);
         return Fail(failure, FailureOf(error));
     }
-    for (size_t i = 3; i < byteSize; i += 4) pixels[i] = 255;
     AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
+    record->placement = to.placement;
     return 1;
 }
 
@@ -179,17 +276,15 @@ int DecodeFloatWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, Flo
     return 1;
 }
 
-// One decode by the library of the file's critical chunks alone.
-template <typename Picture>
-int DecodeCritical(const unsigned char* data, uint32_t size, Picture* picture, Failure* failure,
-                   int (*decode)(spng_ctx*, const unsigned char*, uint32_t, Picture*, Failure*))
+// One decode by the library of the buffer's critical chunks alone; the
+// buffer's bytes are compacted in place to those chunks.
+template <typename Picture, typename Decode>
+int DecodeCritical(FileBuffer* file, Picture* picture, Decode decode)
 {
-    uint32_t kept = 0;
-    unsigned char* critical = CriticalChunks(data, size, &kept);
-    spng_ctx* ctx = critical ? spng_ctx_new(0) : nullptr;
-    int ok = ctx ? decode(ctx, critical, kept, picture, failure) : Fail(failure, FailureNoMemory);
+    uint32_t kept = file->data ? KeepCriticalChunks(file->data, file->size) : 0;
+    spng_ctx* ctx = spng_ctx_new(0);
+    int ok = ctx ? decode(ctx, file->data, kept, picture, &file->failure) : Fail(&file->failure, FailureNoMemory);
     if (ctx) spng_ctx_free(ctx);
-    free(critical);
     return ok;
 }
 
@@ -198,7 +293,7 @@ int DecodeCritical(const unsigned char* data, uint32_t size, Picture* picture, F
 int PngLoader::DecodeFloat(FloatImage* image)
 {
     ReleaseFloatImage(image);
-    int ok = DecodeCritical(data, size, image, &failure, DecodeFloatWith);
+    int ok = DecodeCritical(this, image, DecodeFloatWith);
     Reset();
     return ok;
 }
@@ -213,7 +308,10 @@ int LoadPngFloat(const char* path, FloatImage* image, Failure* failure)
 
 int PngLoader::Decode(ImageRecord* record)
 {
-    int ok = DecodeCritical(data, size, record, &failure, DecodeWith);
+    int ok = DecodeCritical(this, record, [&](spng_ctx* ctx, const unsigned char* bytes, uint32_t kept,
+                                              ImageRecord* picture, Failure* cause) {
+        return DecodeWith(ctx, bytes, kept, placement, picture, cause);
+    });
     Reset();
     return ok;
 }

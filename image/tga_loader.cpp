@@ -82,28 +82,32 @@ inline void StoreOpaque(const unsigned char* b, unsigned char* out)
 }
 
 // Where the pixels go as the file's rows arrive: bottom-up files are turned
-// top-down on the way, so the rows never need flipping afterwards.
+// top-down on the way, and rows asked for turned are written turned, so the
+// rows never need a pass afterwards.
 struct RowCursor {
     unsigned char* pixels;
     uint32_t width, height;
     int bottomUp;
+    RowPlacement placement;
+    ptrdiff_t step;    // from one pixel of a file row to the next in the record
     uint32_t x, y;     // the next pixel's place in file order
     unsigned char* out;  // its place in the record, null past the last row
 
-    RowCursor(unsigned char* p, uint32_t w, uint32_t h, int up)
-        : pixels(p), width(w), height(h), bottomUp(up), x(0), y(0), out(nullptr)
+    RowCursor(unsigned char* p, uint32_t w, uint32_t h, int up, RowPlacement place)
+        : pixels(p), width(w), height(h), bottomUp(up), placement(place), step(place.mirrored ? -4 : 4), x(0), y(0),
+          out(nullptr)
     {
         out = RowStart(0);
     }
     unsigned char* RowStart(uint32_t fileRow) const
     {
         if (fileRow >= height) return nullptr;
-        uint32_t row = bottomUp ? height - 1 - fileRow : fileRow;
-        return pixels + (size_t)row * width * 4;
+        uint32_t row = PlacedRow(placement, bottomUp ? height - 1 - fileRow : fileRow, height);
+        return pixels + (size_t)row * width * 4 + (placement.mirrored ? (size_t)(width - 1) * 4 : 0);
     }
     void Advance()
     {
-        out += 4;
+        out += step;
         if (++x == width) {
             x = 0;
             out = RowStart(++y);
@@ -120,7 +124,7 @@ int DecodeRaw(TgaLoader* file, RowCursor* to)
     if (!source) return 0;
     for (uint32_t y = 0; y < to->height; ++y) {
         unsigned char* out = to->RowStart(y);
-        for (uint32_t x = 0; x < to->width; ++x, source += bytesPerPixel, out += 4)
+        for (uint32_t x = 0; x < to->width; ++x, source += bytesPerPixel, out += to->step)
             StoreOpaque<Depth>(source, out);
     }
     return 1;
@@ -167,7 +171,7 @@ int DecodePixels(TgaLoader* file, const TgaHeader& h, unsigned char* pixels)
     // (bits 0 to 3) and bit 4 (right to left) are ignored, as they always
     // were, so that every TGA face keeps the bytes it has always loaded as: a
     // right-to-left file comes out as stored, not mirrored.
-    RowCursor to(pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1);
+    RowCursor to(pixels, h.width, h.height, (h.descriptor & kTopRowFirst) ? 0 : 1, file->placement);
     switch (h.depth) {
     case 16: return raw ? DecodeRaw<16>(file, &to) : DecodeRle<16>(file, &to);
     case 24: return raw ? DecodeRaw<24>(file, &to) : DecodeRle<24>(file, &to);
@@ -198,6 +202,7 @@ int DecodeImage(TgaLoader* file, ImageRecord* record)
         return 0;
     }
     AdoptPixels(record, pixels, h.width, h.height);
+    record->placement = file->placement;
     return 1;
 }
 

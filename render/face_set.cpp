@@ -5,41 +5,56 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <initializer_list>
-
-#include "image/load_image_file.h"
+#include "image/placed_load.h"
 #include "platform/win32_api.h"  // before GL/gl.h, which defines APIENTRY only if it is not yet
 #include <GL/gl.h>
 #include "render/cube_environment.h"
+#include "render/face_loads.h"
 #include "render/render_state.h"
 #include "render/stage_timings.h"
 
-// Turns the faces so that the texture matrices of the render pass see them
-// the right way round, and makes their edges transparent so that each face
-// fades out at its border. Back is mirrored like its neighbours: every face
-// is a picture seen from the cube's centre, and unmirrored its left edge
-// would meet Left's neighbour instead of Right's.
+// Back is mirrored like its neighbours: every face is a picture seen from
+// the cube's centre, and unmirrored its left edge would meet Left's
+// neighbour instead of Right's.
+RowPlacement FacePlacement(int32_t face)
+{
+    return face == Bottom || face == Top ? RowPlacement{0, 1} : RowPlacement{1, 0};
+}
+
+// The faces turned (already, for those loaded turned) and their edges made
+// transparent so that each face fades out at its border.
 static void PrepareFaces(void)
 {
-    ImageRecord* faces = renderState.faceImages;
-    for (int face : {Back, Front, Left, Right})
-        MirrorRows(faces[face].pixels, (uint32_t)faces[face].stride, (uint32_t)faces[face].height);
-    for (int face : {Bottom, Top})
-        FlipRows(faces[face].pixels, (uint32_t)faces[face].stride, (uint32_t)faces[face].height);
+    for (int32_t face = 0; face < 6; ++face) PlaceRows(&renderState.faceImages[face], FacePlacement(face));
     for (ImageRecord& image : renderState.faceImages)
         if (image.pixels) ClearBorderAlpha(image.width, image.height, image.pixels);
 }
 
-int LoadFaceSet(const char* const facePaths[6], FaceSetFailure* failure)
+namespace {
+struct FacePaths {
+    const char* const* paths;
+};
+}  // namespace
+
+static int LoadSetFace(void* context, int32_t face, Failure* cause)
+{
+    const FacePaths& set = *static_cast<const FacePaths*>(context);
+    return LoadImageFilePlaced(set.paths[face], FacePlacement(face), &renderState.faceImages[face], cause);
+}
+
+int LoadFaceSet(const char* const facePaths[6], int32_t threads, FaceSetFailure* failure)
 {
     *failure = FaceSetFailure{NoFaceFailed, Failure{}};
     ReleaseFaceSet();
     memset(renderState.faceImages, 0, sizeof renderState.faceImages);
-    for (int face = 0; face < 6; ++face) {
-        if (!LoadImageFile(facePaths[face], &renderState.faceImages[face], &failure->cause)) {
-            failure->face = face;
-            return 0;
-        }
+    FacePaths set = {facePaths};
+    int32_t failed = LoadFacesSideBySide(threads, LoadSetFace, &set, &failure->cause);
+    if (failed != NoFaceFailed) {
+        // As a load of one face after another leaves it: the faces before the
+        // failed one stay, none after it.
+        for (int32_t face = failed; face < 6; ++face) ReleaseImage(&renderState.faceImages[face]);
+        failure->face = failed;
+        return 0;
     }
     for (const ImageRecord& image : renderState.faceImages)
         if (!image.pixels) return Fail(&failure->cause, FailureNoPixels);

@@ -17,11 +17,18 @@ struct FaceSetFailure {
     Failure cause;
 };
 
+// How a face (a CubeFace) is turned so that the texture matrices of the
+// render pass see it the right way round: the side faces mirrored, Bottom
+// and Top upside down. Faces are loaded so.
+[[nodiscard]] RowPlacement FacePlacement(int32_t face);
+
 // Releases the previous set, loads the six faces (paths in CubeFace order)
-// in that order and prepares them (mirrors, flips, transparent border). The
-// first face that fails stops the load; those before it stay in the set
-// until the next release.
-[[nodiscard]] int LoadFaceSet(const char* const facePaths[6], FaceSetFailure* failure);
+// side by side on at most CpuRenderThreads(threads) threads and prepares them
+// (mirrors, flips, transparent border). The outcome is that of a load in
+// CubeFace order: the first face in that order that fails is the one
+// reported, with its cause; those before it stay in the set until the next
+// release, none after it.
+[[nodiscard]] int LoadFaceSet(const char* const facePaths[6], int32_t threads, FaceSetFailure* failure);
 
 // Releases the previous set and takes faces (CubeFace order, each with its
 // pixels, as LoadImageFile leaves them) as the new one, prepared as

@@ -8,9 +8,11 @@
 #include "render/face_set.h"
 
 // Loads the faces (paths in CubeFace order) into faces, which must be empty,
-// and prepares them. The first face that fails stops the load, with its
-// index and cause; every face is then released.
-[[nodiscard]] int LoadFloatFaces(const char* const facePaths[6], FloatImage faces[6], FaceSetFailure* failure);
+// side by side as LoadFaceSet loads its faces, and prepares them. A failure
+// is reported as LoadFaceSet reports it (the first face in CubeFace order
+// that fails, with its cause); every face is then released.
+[[nodiscard]] int LoadFloatFaces(const char* const facePaths[6], int32_t threads, FloatImage faces[6],
+                                 FaceSetFailure* failure);
 // Takes six 8-bit faces (as LoadImageFile leaves them; they are released)
 // into faces, decoded from sRGB and prepared.
 [[nodiscard]] int AdoptFloatFaces(ImageRecord records[6], FloatImage faces[6], Failure* failure);

@@ -764,7 +764,7 @@ static int GenerateFloat(const GenerateArguments& args)
         MarkStage(StagePreparing);
     } else {
         FaceSetFailure failure;
-        if (!LoadFloatFaces(job.facePaths, faces, &failure)) {
+        if (!LoadFloatFaces(job.facePaths, job.settings.threads, faces, &failure)) {
             ReportFaceFailure(failure);
             return 1;
         }
@@ -846,7 +846,7 @@ static int Generate(const GenerateArguments& args)
         AdoptFaceSet(faces);
     } else {
         FaceSetFailure failure;
-        if (!LoadFaceSet(job.facePaths, &failure)) {
+        if (!LoadFaceSet(job.facePaths, job.settings.threads, &failure)) {
             ReportFaceFailure(failure);
             ReleaseFaceSet();
             return 1;

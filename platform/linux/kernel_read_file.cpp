@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/large_buffer.h"
 #include "platform/linux/kernel_open_input.h"
 
 static int ReadAll(int fd, unsigned char* data, uint32_t size)
@@ -43,7 +44,7 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
         Fail(failure, FailureTooLarge);
     } else {
         uint32_t length = (uint32_t)info.st_size;
-        unsigned char* bytes = static_cast<unsigned char*>(malloc(length ? length : 1));
+        unsigned char* bytes = static_cast<unsigned char*>(AllocateLargeBuffer(length));
         if (!bytes) {
             Fail(failure, FailureNoMemory);
         } else if (!ReadAll(fd, bytes, length)) {

@@ -150,6 +150,8 @@ TEST(CliInput, GenerateReadsAPipedInputAsTheFile)
     const char* names[6] = {"front", "back", "left", "right", "top", "bottom"};
     for (int i = 0; i < 6; ++i) Put(f + "/" + names[i] + ".ppm", Face(40 * i));
     Put(f + "/pano", Panorama());
+    // A face under another format's name, of a format whose faces load turned.
+    Put(f + "/front-ppm.bmp", Face(0));
     auto faces = [&](const std::string& front) {
         std::string args = " --front " + front;
         for (int i = 1; i < 6; ++i) args += std::string(" --") + names[i] + " " + Quoted(f + "/" + names[i] + ".ppm");
@@ -164,6 +166,8 @@ TEST(CliInput, GenerateReadsAPipedInputAsTheFile)
          "cat " + Quoted(f + "/front.ppm") + " | CLI generate" + faces("-") + " --size 32x32 -o " + Quoted(f + "/b.bmp")},
         {"a panorama", "CLI generate --equirect " + Quoted(f + "/pano") + " --size 32x32 -o " + Quoted(f + "/a.bmp"),
          "cat " + Quoted(f + "/pano") + " | CLI generate --equirect - --size 32x32 -o " + Quoted(f + "/b.bmp")},
+        {"a misnamed face", "CLI generate" + faces(Quoted(f + "/front.ppm")) + " --size 32x32 -o " + Quoted(f + "/a.bmp"),
+         "CLI generate" + faces(Quoted(f + "/front-ppm.bmp")) + " --size 32x32 -o " + Quoted(f + "/b.bmp")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -227,46 +227,90 @@ TEST(PngLoader, AncillaryChunksOverAnyLimitAreSkippedAndThePictureLoads)
 // Grey of 1, 2 and 4 bits, of widths that end inside a byte: each sample
 // widened to 8 bits exactly (0 to 255 in 2^depth - 1 steps), opaque; image
 // data that ends early is damage.
-TEST(PngLoader, LowDepthGreyWidensEverySampleAndRefusesShortData)
+// The sample at (x, y) of the low-depth pictures below: every value occurs,
+// and neighbours differ.
+unsigned LowSample(uint32_t x, uint32_t y, unsigned most) { return (x * 7 + y * 3 + x * y) & most; }
+
+// The filtered rows (filter byte 0) of a width x height picture of LowSample
+// at depth bits, in the seven passes of an interlaced file or as plain rows.
+Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlaced)
 {
-    for (unsigned depth : {1u, 2u, 4u})
-        for (uint32_t width : {1u, 13u, 16u}) {
-            SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " wide");
-            const uint32_t height = 5;
-            const size_t rowBytes = (width * depth + 7) / 8;
-            Bytes raw;
-            for (uint32_t y = 0; y < height; ++y) {
-                raw.push_back(0);  // no filter
-                for (size_t b = 0; b < rowBytes; ++b) raw.push_back((unsigned char)(y * 77 + b * 29 + 3));
+    struct Pass {
+        uint32_t x0, y0, dx, dy;
+    };
+    const Pass plain[] = {{0, 0, 1, 1}};
+    const Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const unsigned most = (1u << depth) - 1;
+    Bytes raw;
+    const std::vector<Pass> passes =
+        interlaced ? std::vector<Pass>(adam7, adam7 + 7) : std::vector<Pass>(plain, plain + 1);
+    for (const Pass& pass : passes) {
+        if (pass.x0 >= width || pass.y0 >= height) continue;  // an empty pass has no rows
+        for (uint32_t y = pass.y0; y < height; y += pass.dy) {
+            raw.push_back(0);
+            unsigned bits = 0, used = 0;
+            for (uint32_t x = pass.x0; x < width; x += pass.dx) {
+                bits = bits << depth | LowSample(x, y, most);
+                if ((used += depth) == 8) raw.push_back((unsigned char)bits), bits = used = 0;
             }
-            PngBytes png;
-            png.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
-                .Chunk("IDAT", PngBytes::Idat(raw))
-                .Chunk("IEND", {});
-            TempFile file("grey.png");
-            ImageRecord record = {};
-            ASSERT_EQ(LoadImageFile(file.Write(png.bytes), &record, nullptr), 1);
-            loader_test::ExpectLoadedRecord(record, (int)width, (int)height);
-            const unsigned most = (1u << depth) - 1;
-            for (uint32_t y = 0; y < height; ++y)
-                for (uint32_t x = 0; x < width; ++x) {
-                    unsigned char byte = raw[y * (rowBytes + 1) + 1 + x * depth / 8];
-                    unsigned sample = (byte >> (8 - depth - (x * depth) % 8)) & most;
-                    const unsigned char* got = record.pixels + (y * width + x) * 4;
-                    unsigned char grey = (unsigned char)(sample * 255 / most);
-                    ASSERT_EQ((Bytes{got[0], got[1], got[2], got[3]}), (Bytes{grey, grey, grey, 255})) << x << "," << y;
-                }
-            ReleaseImage(&record);
-            Bytes shortRaw(raw.begin(), raw.end() - (long)rowBytes - 1);  // a row short
-            PngBytes cut;
-            cut.Chunk("IHDR", PngBytes::Ihdr(width, height, (unsigned char)depth, 0))
-                .Chunk("IDAT", PngBytes::Idat(shortRaw))
-                .Chunk("IEND", {});
-            Failure failure = {};
-            EXPECT_EQ(LoadImageFile(file.Write(cut.bytes), &record, &failure), 0);
-            EXPECT_EQ(failure.code, FailureDamaged);
-            EXPECT_EQ(record.pixels, nullptr);
+            if (used) raw.push_back((unsigned char)(bits << (8 - used)));
         }
+    }
+    return raw;
+}
+
+// Grey and palette pictures of 1, 2 and 4 bits, plain and interlaced, widen
+// to the level or palette colour of every sample; an index past a short
+// palette is black. Odd sizes leave the passes and the last byte of a row
+// part full.
+TEST(PngLoader, LowDepthGreyAndPaletteWidenEverySampleAndRefuseShortData)
+{
+    for (unsigned char colour : {0, 3})
+        for (unsigned depth : {1u, 2u, 4u})
+            for (int interlaced : {0, 1})
+                for (uint32_t width : {1u, 13u, 16u}) {
+                    SCOPED_TRACE(testing::Message() << "colour " << (int)colour << ", " << depth << " bits, "
+                                                    << (interlaced ? "interlaced, " : "") << width << " wide");
+                    const uint32_t height = 11;
+                    const unsigned most = (1u << depth) - 1;
+                    // One entry short of the indexes the depth can name.
+                    Bytes palette;
+                    for (unsigned i = 0; i < most; ++i)
+                        palette.insert(palette.end(), {(unsigned char)(i * 40 + 5), (unsigned char)(250 - i * 9),
+                                                       (unsigned char)(i * 17)});
+                    Bytes ihdr = PngBytes::Ihdr(width, height, (unsigned char)depth, colour);
+                    ihdr.back() = (unsigned char)interlaced;
+                    const Bytes raw = LowDepthRows(width, height, depth, interlaced);
+                    PngBytes png;
+                    png.Chunk("IHDR", ihdr);
+                    if (colour == 3) png.Chunk("PLTE", palette);
+                    png.Chunk("IDAT", PngBytes::Idat(raw)).Chunk("IEND", {});
+                    TempFile file("low.png");
+                    ImageRecord record = {};
+                    ASSERT_EQ(LoadImageFile(file.Write(png.bytes), &record, nullptr), 1);
+                    loader_test::ExpectLoadedRecord(record, (int)width, (int)height);
+                    for (uint32_t y = 0; y < height; ++y)
+                        for (uint32_t x = 0; x < width; ++x) {
+                            unsigned sample = LowSample(x, y, most);
+                            Bytes expect = {0, 0, 0, 255};
+                            if (colour == 0)
+                                expect[0] = expect[1] = expect[2] = (unsigned char)(sample * 255 / most);
+                            else if (sample < most)
+                                expect = {palette[3 * sample], palette[3 * sample + 1], palette[3 * sample + 2], 255};
+                            const unsigned char* got = record.pixels + (y * width + x) * 4;
+                            ASSERT_EQ((Bytes{got[0], got[1], got[2], got[3]}), expect) << x << "," << y;
+                        }
+                    ReleaseImage(&record);
+                    PngBytes cut;
+                    cut.Chunk("IHDR", ihdr);
+                    if (colour == 3) cut.Chunk("PLTE", palette);
+                    cut.Chunk("IDAT", PngBytes::Idat(Bytes(raw.begin(), raw.end() - 2))).Chunk("IEND", {});
+                    Failure failure = {};
+                    EXPECT_EQ(LoadImageFile(file.Write(cut.bytes), &record, &failure), 0);
+                    EXPECT_EQ(failure.code, FailureDamaged);
+                    EXPECT_EQ(record.pixels, nullptr);
+                }
 }
 
 }  // namespace

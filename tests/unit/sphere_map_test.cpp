@@ -81,7 +81,7 @@ protected:
         const char* paths[6];
         for (int face = 0; face < 6; ++face) paths[face] = facePaths[face];
         FaceSetFailure failure;
-        EXPECT_EQ(LoadFaceSet(paths, &failure), 1) << failure.face;
+        EXPECT_EQ(LoadFaceSet(paths, settings.threads, &failure), 1) << failure.face;
         EXPECT_EQ(ResizeHeadlessOutput(set.width, set.height), 1);
         EXPECT_EQ(UploadFaceTextures(), 1);
         HBITMAP bitmap = CaptureFrame();

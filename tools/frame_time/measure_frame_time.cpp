@@ -18,6 +18,7 @@
 #include "render/headless_output.h"
 #include "render/generation.h"
 #include "render/render_pass.h"
+#include "render/render_settings.h"
 
 static double Seconds(void)
 {
@@ -68,7 +69,7 @@ int main(int argc, char** argv)
     char missing[512];
     FaceSetFailure failure;
     if (FindFaceSet(folder, name, Exists, paths, missing, sizeof missing) != FaceSetFound ||
-        !LoadFaceSet(facePaths, &failure)) {
+        !LoadFaceSet(facePaths, defaultRenderSettings.threads, &failure)) {
         fprintf(stderr, "lumivex-frame-time: cannot load the face set of %s\n", argv[1]);
         return 1;
     }

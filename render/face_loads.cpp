@@ -1,0 +1,66 @@
+#include "render/face_loads.h"
+
+#include <pthread.h>
+
+#include <atomic>
+
+#include "render/cpu_render.h"
+#include "render/face_set.h"
+
+// Decoders keep their state in their own frames, so a small stack is not
+// enough only for the libraries' larger locals.
+enum { kFaceCount = 6, kThreadStackBytes = 1024 * 1024 };
+
+namespace {
+struct FaceRun {
+    LoadOneFace load;
+    void* context;
+    std::atomic<int32_t> nextFace;
+    // The earliest face known to have failed: faces after it need not be
+    // loaded, faces before it must be, since one of them may fail too.
+    std::atomic<int32_t> firstFailed;
+    Failure causes[kFaceCount];
+};
+}  // namespace
+
+static void* LoadFaces(void* argument)
+{
+    FaceRun& run = *static_cast<FaceRun*>(argument);
+    for (;;) {
+        int32_t face = run.nextFace.fetch_add(1);
+        if (face >= kFaceCount) return nullptr;
+        if (face > run.firstFailed.load()) continue;
+        if (run.load(run.context, face, &run.causes[face])) continue;
+        int32_t known = run.firstFailed.load();
+        while (face < known && !run.firstFailed.compare_exchange_weak(known, face)) {
+        }
+    }
+}
+
+int32_t LoadFacesSideBySide(int32_t threads, LoadOneFace load, void* context, Failure* cause)
+{
+    FaceRun run;
+    run.load = load;
+    run.context = context;
+    run.nextFace = 0;
+    run.firstFailed = kFaceCount;
+    for (Failure& c : run.causes) c = Failure{};
+    int32_t count = CpuRenderThreads(threads);
+    if (count > kFaceCount) count = kFaceCount;
+    pthread_t started[kFaceCount];
+    int32_t startedCount = 0;
+    pthread_attr_t attributes;
+    int haveAttributes = pthread_attr_init(&attributes) == 0;
+    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
+    for (int32_t i = 1; i < count; ++i) {
+        if (pthread_create(&started[startedCount], haveAttributes ? &attributes : nullptr, LoadFaces, &run) != 0) break;
+        ++startedCount;
+    }
+    if (haveAttributes) pthread_attr_destroy(&attributes);
+    LoadFaces(&run);
+    for (int32_t i = 0; i < startedCount; ++i) pthread_join(started[i], nullptr);
+    int32_t failed = run.firstFailed.load();
+    if (failed == kFaceCount) return NoFaceFailed;
+    *cause = run.causes[failed];
+    return failed;
+}
