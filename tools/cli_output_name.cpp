@@ -2,11 +2,18 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "image/format_table.h"
 #include "platform/atomic_file.h"
 #include "tools/cli_options.h"
 #include "tools/cli_text.h"
+
+static int IsDeviceOrFifo(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
 
 static int Accepts(OutputFormats accepted, const OutputFormatRow* row)
 {
@@ -90,19 +97,22 @@ int ChooseOutputTarget(const char* command, const char* given, const char* forma
         forced = prefixed;
         target->path = target->shownName = rest;
     }
-    if (strcmp(target->path, "-") == 0) {
+    int stream = strcmp(target->path, "-") == 0;
+    if (stream) {
         if (StandardOutputIsTerminal())
             return UsageError(command, "the standard output is a terminal, which shows no picture: send it "
                               "to a file or a pipe, or give -o FILE", nullptr);
         target->standardOutput = 1;
         target->path = StandardOutputPath();
         target->shownName = "the standard output";
-        // An output of one format needs no name for it.
-        for (int i = 0; !forced && accepted.count == 1 && i < OutputFormatRowCount(); ++i)
-            if (OutputFormatRowAt(i).format == accepted.formats[0]) forced = &OutputFormatRowAt(i);
-        if (!forced) return Refuse(command, nullptr, "-o - (the standard output) has no extension", accepted);
     }
-    const OutputFormatRow* row = forced ? forced : OutputFormatRowOfPath(target->path);
+    const OutputFormatRow* row = forced ? forced : stream ? nullptr : OutputFormatRowOfPath(target->path);
+    // The standard output, a device or a FIFO has no name to go by: an output
+    // of one format needs none, the others --format.
+    if (!row && accepted.count == 1 && (stream || IsDeviceOrFifo(target->path)))
+        for (int i = 0; i < OutputFormatRowCount(); ++i)
+            if (OutputFormatRowAt(i).format == accepted.formats[0]) row = &OutputFormatRowAt(i);
+    if (!row && stream) return Refuse(command, nullptr, "-o - (the standard output) has no extension", accepted);
     if (!row) {
         char extension[8];
         ExtensionOf(target->path, extension, sizeof extension);
