@@ -12,6 +12,8 @@
 #include "tools/cli_text.h"
 
 const char* const defaultOutputName = "Untitled.bmp";
+// The help texts give the defaults as numbers.
+static_assert(DefaultTessellation == 150 && DefaultOutputSize == 512, "the help texts' defaults");
 
 static GenerateArguments& Args(void* target) { return *static_cast<GenerateArguments*>(target); }
 

@@ -39,6 +39,9 @@ static void KeepReport(void*, const char* stage, uint64_t done, uint64_t total)
 // Rewrites the line in place, blanking what a longer one left.
 static void ShowLine(const char* text)
 {
+    static char shown[96];
+    if (progress.shownLength && strcmp(text, shown) == 0) return;
+    snprintf(shown, sizeof shown, "%s", text);
     int length = (int)strlen(text);
     int blank = progress.shownLength > length ? progress.shownLength - length : 0;
     fprintf(stderr, "\r%s%*s", text, blank, "");
