@@ -245,8 +245,8 @@ static const CliOption generateOptions[] = {
      ".dds for --to cubemap. Any other name is refused. - writes to the standard output (not a terminal), which "
      "needs --format or FORMAT:-"},
     {"--format", 0, "NAME", ReadPath, PathFormat, 0, 0, "bmp, png, hdr, exr or dds",
-     "write that format whatever the name (bmp, png, hdr, exr, dds); png:OUT does the same, as ImageMagick reads "
-     "it"},
+     "write that format whatever the name: the format of .bmp, .png, .hdr, .exr or .dds, named without its dot; "
+     "png:OUT does the same, as ImageMagick reads it"},
     {"--exposure", 0, "EV", ReadExposure, 0, -64, 64, "a number of stops from {low} to {high}",
      "an 8-bit output of the linear map is the values times 2^EV (default 0, {low} to {high}), clipped to 1, then "
      "sRGB-encoded: at 0 EV 1.0 is 255 and 0.25 is 137"},
