@@ -79,4 +79,66 @@ TEST(AtomicFileWin32, TheNullDeviceIsWrittenInPlace)
     ASSERT_TRUE(SetCurrentDirectoryA(saved));
 }
 
+// Six targets replaced as one: a file another program holds open without
+// delete sharing keeps its own target from moving, and every target already
+// replaced gets its old file back, with nothing left beside them.
+TEST(AtomicFileWin32, ASetIsReplacedWholeOrNotAtAll)
+{
+    for (int held : {-1, 0, 2, 5}) {  // face 3 is new: nothing there to hold
+        SCOPED_TRACE("face " + std::to_string(held) + " held open");
+        scratch::Folder folder;
+        std::vector<std::string> paths, names;
+        for (int i = 0; i < 6; ++i) {
+            names.push_back("face" + std::to_string(i) + ".bmp");
+            paths.push_back(folder / names.back());
+            if (i != 3) ASSERT_TRUE(scratch::WriteFile(paths.back(), "old " + std::to_string(i)));
+        }
+        AtomicFile* files[6] = {};
+        for (int i = 0; i < 6; ++i) {
+            ASSERT_EQ(BeginAtomicFile(paths[i].c_str(), &files[i], nullptr), 1);
+            std::string bytes = "new face " + std::to_string(i);
+            ASSERT_EQ(AppendAtomicFile(files[i], bytes.data(), bytes.size() / 2, nullptr), 1);
+            ASSERT_EQ(AppendAtomicFile(files[i], bytes.data() + bytes.size() / 2, bytes.size() - bytes.size() / 2,
+                                       nullptr), 1);
+        }
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (held >= 0)
+            holder = CreateFileA(paths[held].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_EQ(CommitAtomicFiles(files, 6, nullptr), held < 0 ? 1 : 0);
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        std::vector<std::string> expected = names;
+        if (held >= 0) expected.erase(expected.begin() + 3);
+        EXPECT_EQ(List(folder.path), expected);
+        for (int i = 0; i < 6; ++i) {
+            std::string old = i == 3 ? "<missing>" : "old " + std::to_string(i);
+            EXPECT_EQ(ReadFile(paths[i]), held < 0 ? "new face " + std::to_string(i) : old) << i;
+        }
+    }
+}
+
+// The standard output is written through its handle, and a name that is not
+// it is still an ordinary file.
+TEST(AtomicFileWin32, TheStandardOutputIsNoFileName)
+{
+    scratch::Folder folder;
+    std::string path = folder / "stdout.bmp";
+    ASSERT_EQ(WriteText(path, "a file"), 1);
+    EXPECT_EQ(ReadFile(path), "a file");
+    HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+    std::string captured = folder / "captured.bin";
+    HANDLE capture = CreateFileA(captured.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(capture, INVALID_HANDLE_VALUE);
+    SetStdHandle(STD_OUTPUT_HANDLE, capture);
+    int written = WriteText(StandardOutputPath(), "to the standard output");
+    int terminal = StandardOutputIsTerminal();
+    SetStdHandle(STD_OUTPUT_HANDLE, saved);
+    CloseHandle(capture);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(terminal, 0);
+    EXPECT_EQ(ReadFile(captured), "to the standard output");
+    EXPECT_EQ(List(folder.path), (std::vector<std::string>{"captured.bin", "stdout.bmp"}));
+}
+
 }  // namespace
