@@ -55,12 +55,13 @@ int RunDecode(int argc, char** argv)
     }
     const char* formatName = nullptr;
     const char* operands[2] = {};
-    const char** files = static_cast<const char**>(calloc((size_t)argc + 1, sizeof *files));
+    // Room for every argument, and never less than the two operands.
+    const char** files = static_cast<const char**>(calloc((size_t)argc + 2, sizeof *files));
     if (!files) return 1;
     int count = 0;
     int code = ParseCliOptions(decodeCommand, argc, argv, &formatName, files, &count);
     if (code == 0 && count != 2) code = UsageError("decode", "needs INPUT and OUTPUT", nullptr);
-    if (code == 0) operands[0] = files[0], operands[1] = files[1];
+    memcpy(operands, files, sizeof operands);
     free(files);
     if (code) return code;
     OutputTarget target;

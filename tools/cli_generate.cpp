@@ -156,7 +156,7 @@ static void ReportFaceFailure(const FaceSetFailure& failure)
     static const char* const faceNames[6] = {"back", "front", "left", "right", "bottom", "top"};  // CubeFace order
     if (failure.face == NoFaceFailed) {
         BeginMessage();
-    fprintf(stderr, "One or more bitmaps failed to load.\n");
+        fprintf(stderr, "One or more bitmaps failed to load.\n");
         return;
     }
     BeginMessage();
@@ -319,7 +319,7 @@ static int Generate(const GenerateArguments& args)
     Failure failure = {};
     if (!OpenHeadlessOutput(job.settings.width, job.settings.height, &failure)) {
         BeginMessage();
-    fprintf(stderr, "%s\n", FailureText(failure).text);
+        fprintf(stderr, "%s\n", FailureText(failure).text);
         return 1;
     }
     MarkStage(StageOpening);

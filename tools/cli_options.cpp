@@ -118,7 +118,7 @@ static int ParseLong(const CliCommand& command, int argc, char** argv, int* inde
     if (!option->valueName) {
         if (equals) {
             BeginMessage();
-    fprintf(stderr, "%s takes no value, got '", option->name);
+            fprintf(stderr, "%s takes no value, got '", option->name);
             PutEscaped(stderr, equals + 1);
             fprintf(stderr, "'. Try 'lumivex-cli %s --help'.\n", command.name);
             return 2;
