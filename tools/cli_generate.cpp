@@ -159,8 +159,13 @@ static void ReportFaceFailure(const FaceSetFailure& failure)
         fprintf(stderr, "One or more bitmaps failed to load.\n");
         return;
     }
+    const char* path = job.facePaths[failure.face];
     BeginMessage();
-    PutEscaped(stderr, job.facePaths[failure.face]);
+    if (!*path) {
+        fprintf(stderr, "the %s face: %s\n", faceNames[failure.face], FailureText(failure.cause).text);
+        return;
+    }
+    PutEscaped(stderr, path);
     fprintf(stderr, ": %s (the %s face)\n", FailureText(failure.cause).text, faceNames[failure.face]);
 }
 

@@ -111,6 +111,37 @@ TEST(CliOptions, WrongArgumentsAreOneLineAndWriteNothing)
     }
 }
 
+// A failure is one line naming the file, its control characters escaped,
+// and the cause; a face says its role.
+TEST(CliOptions, FailuresNameTheFileAndTheCauseInOneLine)
+{
+    Folder f;
+    const std::string hostile = "\"$(printf 'a\\033[2J')\"";
+    const std::string samples = LUMIVEX_SOURCE_DIR "/samples/";
+    std::string faces;
+    const char* const options[6][2] = {{"front", "FR"}, {"back", "BK"}, {"left", "LT"},
+                                       {"right", "RT"}, {"top", "TP"},  {"bottom", "BT"}};
+    for (const auto& option : options)
+        faces += std::string(" --") + option[0] + " '" + samples + "sky_" + option[1] + ".tga'";
+    struct Case {
+        std::string args, line;
+    } cases[] = {
+        {"--cross " + hostile + ".png", "lumivex-cli: cannot load a\\x1b[2J.png: no such file\n"},
+        {"--equirect " + hostile + ".png", "lumivex-cli: cannot load a\\x1b[2J.png: no such file\n"},
+        {"--cubemap " + hostile + ".dds", "lumivex-cli: cannot load a\\x1b[2J.dds as a cube map: no such file\n"},
+        {"--equirect '" + samples + "sky_FR.tga'",
+         "lumivex-cli: " + samples + "sky_FR.tga is 256 x 256; an equirectangular panorama is twice as wide as high (2:1)\n"},
+        {faces + " --back " + hostile + ".tga", "lumivex-cli: a\\x1b[2J.tga: no such file (the back face)\n"},
+        {faces + " --top ''", "lumivex-cli: the top face: the name is empty\n"},
+    };
+    for (const Case& c : cases) {
+        Shell run = RunShell(f, "generate " + c.args + " -o out.bmp");
+        EXPECT_NE(run.code, 0) << c.args;
+        EXPECT_EQ(run.err, c.line) << c.args;
+    }
+    EXPECT_EQ(List(f.path), std::vector<std::string>{});
+}
+
 // --opt=value, -oFILE, -qv and "--" give the same file as the spaced forms;
 // a value that starts with "-" is still a value.
 TEST(CliOptions, GnuFormsMeanTheSpacedOnes)
