@@ -119,6 +119,7 @@ static int WriteOtherOutput(const GenerateArguments& args, const Environment& en
     const char* paths[6];
     for (int face = 0; face < 6; ++face) paths[face] = faceOutputPaths + (size_t)face * FaceOutputFieldSize();
     if (!WriteFaceFiles(paths, output, faceSize, failure)) return 0;
+    if (!args.quiet) SilenceProgress();  // the list starts on a line of its own
     for (CubeFace face : {Front, Back, Left, Right, Top, Bottom}) {
         if (args.quiet) break;
         fputs("wrote ", stdout);
