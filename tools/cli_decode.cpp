@@ -42,7 +42,7 @@ static const OutputFormat pamOnly[] = {OutputPam};
 
 int RunDecode(int argc, char** argv)
 {
-    if (AsksForHelp(argc, argv)) {
+    if (AsksForHelp(decodeCommand, argc, argv)) {
         char extensions[256];
         if (!ListImageExtensions(extensions, sizeof extensions)) return 1;
         printf("usage: lumivex-cli decode [--format pam] INPUT OUTPUT.pam\n"

@@ -373,10 +373,6 @@ static void ReportPlan(const GenerateArguments& args)
 
 int RunGenerate(int argc, char** argv)
 {
-    if (AsksForHelp(argc, argv)) {
-        PrintGenerateHelp();
-        return 0;
-    }
     GenerateArguments args;
     if (int code = ParseGenerateArguments(argc, argv, &args)) return code;
     if (args.help) {

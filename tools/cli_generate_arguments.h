@@ -36,8 +36,8 @@ struct GenerateArguments {
 // The default output when -o is not given, in the current folder.
 extern const char* const defaultOutputName;
 
-// 0 when the arguments are understood and consistent; otherwise 2 after the
-// one-line message.
+// 0 when the arguments are understood and consistent, or ask for --help
+// (help set, nothing else read); otherwise 2 after the one-line message.
 [[nodiscard]] int ParseGenerateArguments(int argc, char** argv, GenerateArguments* out);
 
 // HDR faces, an HDR output or an exposure to apply: the map is drawn in

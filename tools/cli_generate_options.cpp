@@ -296,6 +296,10 @@ int ParseGenerateArguments(int argc, char** argv, GenerateArguments* out)
 {
     *out = GenerateArguments{};
     out->requested = defaultRenderSettings;
+    if (AsksForHelp(generateCommand, argc, argv)) {
+        out->help = 1;
+        return 0;
+    }
     const char** operands = static_cast<const char**>(calloc((size_t)argc + 1, sizeof *operands));
     if (!operands) {
         fprintf(stderr, "lumivex-cli: out of memory\n");

@@ -171,10 +171,28 @@ int ParseCliOptions(const CliCommand& command, int argc, char** argv, void* targ
     return 0;
 }
 
-int AsksForHelp(int argc, char** argv)
+int AsksForHelp(const CliCommand& command, int argc, char** argv)
 {
-    for (int i = 0; i < argc && strcmp(argv[i], "--") != 0; ++i)
-        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) return 1;
+    for (int i = 0; i < argc && strcmp(argv[i], "--") != 0; ++i) {
+        const char* argument = argv[i];
+        if (strcmp(argument, "--help") == 0) return 1;
+        const CliOption* option = nullptr;
+        if (strncmp(argument, "--", 2) == 0) {
+            option = strchr(argument, '=') ? nullptr : LongOption(command, argument, strlen(argument));
+        } else if (argument[0] == '-' && argument[1]) {
+            // -qh asks for help; -oh names the output "h".
+            for (const char* at = argument + 1; *at; ++at) {
+                option = ShortOption(command, *at);
+                if (!option) break;
+                if (option->valueName) {
+                    if (at[1]) option = nullptr;
+                    break;
+                }
+                if (strcmp(option->name, "--help") == 0) return 1;
+            }
+        }
+        if (option && option->valueName) ++i;  // its value, which may look like an option
+    }
     return 0;
 }
 

@@ -35,8 +35,9 @@ struct CliCommand {
 [[nodiscard]] int ParseCliOptions(const CliCommand& command, int argc, char** argv, void* target,
                                   const char** operands, int* operandCount);
 
-// 1 when an argument before any "--" asks for --help (or -h).
-[[nodiscard]] int AsksForHelp(int argc, char** argv);
+// 1 when an option before any "--" asks for --help (or -h), whatever else
+// the arguments hold; the value of an option ("-o -h") asks for nothing.
+[[nodiscard]] int AsksForHelp(const CliCommand& command, int argc, char** argv);
 
 // The rows as --help lists them: the option's names and value at the left,
 // its help (the range filled in) wrapped beside it.

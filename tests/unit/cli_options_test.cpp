@@ -156,7 +156,8 @@ TEST(CliOptions, GnuFormsMeanTheSpacedOnes)
          "long.bmp"},
         {"generate " + kSky + "--tessellation 40 -oshort.bmp", "short.bmp"},
         {"generate " + kSky + "--tessellation 40 -qo clustered.bmp", "clustered.bmp"},
-        {"generate " + kSky + "--tessellation 40 -o -dash.bmp", "-dash.bmp"},
+        // Not a request for help either.
+        {"generate " + kSky + "--tessellation 40 -o -h.bmp", "-h.bmp"},
         {"generate " + kSky + "--tessellation 0000000000000000000000000000000000000000000000000000000000000000000040 "
          "-o zeros.bmp",
          "zeros.bmp"},
