@@ -242,8 +242,9 @@ static const CliOption generateOptions[] = {
     {"--output", 'o', "OUT", ReadPath, PathOutput, 0, 0, aFile,
      "the output file (default Untitled.bmp in the current folder); its extension picks the format: .bmp (24-bit), "
      ".png, .hdr or .pic (Radiance RGBE, run-length scanlines), .exr (OpenEXR, half floats, PIZ compression), "
-     ".dds for --to cubemap. Any other name is refused. - writes to the standard output (not a terminal); it, "
-     "a device or a FIFO, having no extension, needs --format or FORMAT:NAME, except for --to cubemap"},
+     ".dds for --to cubemap. Any other name is refused. - writes to the standard output (not a terminal) in the "
+     "format --format or FORMAT:- names (--to cubemap needs none); a device or a FIFO (/dev/stdout) without an "
+     "extension is written as BMP unless --format says otherwise"},
     {"--format", 0, "NAME", ReadPath, PathFormat, 0, 0, "bmp, png, hdr, exr or dds",
      "write that format whatever the name: the format of .bmp, .png, .hdr, .exr or .dds, named without its dot; "
      "png:OUT does the same, as ImageMagick reads it"},

@@ -107,9 +107,12 @@ int ChooseOutputTarget(const char* command, const char* given, const char* forma
         target->shownName = "the standard output";
     }
     const OutputFormatRow* row = forced ? forced : stream ? nullptr : OutputFormatRowOfPath(target->path);
-    // The standard output, a device or a FIFO has no name to go by: an output
-    // of one format needs none, the others --format.
-    if (!row && accepted.count == 1 && (stream || IsDeviceOrFifo(target->path)))
+    // The standard output, a device or a FIFO has no name to go by. An output
+    // of one format needs none; a device or a FIFO (/dev/stdout included) is
+    // written in the output's first format, as it was before the formats had
+    // names; "-", new, asks for --format.
+    int unnamed = stream || IsDeviceOrFifo(target->path);
+    if (!row && unnamed && (accepted.count == 1 || !stream))
         for (int i = 0; i < OutputFormatRowCount(); ++i)
             if (OutputFormatRowAt(i).format == accepted.formats[0]) row = &OutputFormatRowAt(i);
     if (!row && stream) return Refuse(command, nullptr, "-o - (the standard output) has no extension", accepted);

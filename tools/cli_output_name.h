@@ -19,7 +19,8 @@ struct OutputFormats {
 };
 
 // Reads -o's value (given) and --format's (formatName, null when not given)
-// for an output written in one of accepted. 0 when the target is known, the
+// for an output written in one of accepted (the first the default of a
+// device or a FIFO, whose name says nothing). 0 when the target is known, the
 // format forced on its path (ForceOutputFormat); otherwise 2 after the
 // one-line message naming the known formats. command names the --help to try.
 [[nodiscard]] int ChooseOutputTarget(const char* command, const char* given, const char* formatName,

@@ -173,10 +173,22 @@ TEST(CliOptions, TheStandardOutputGoesThroughAPipe)
 {
     Folder f;
     ASSERT_EQ(RunShell(f, "generate " + kSky + "-o file.png").code, 0);
-    for (const char* form : {"-o - --format png", "-o png:-", "--output=- --format=PNG"}) {
-        Shell run = RunShell(f, "generate " + kSky + form, "cat");
-        EXPECT_EQ(run.code, 0) << form << "\n" << run.err;
-        EXPECT_TRUE(run.out == Slurp(f / "file.png")) << form;
+    ASSERT_EQ(RunShell(f, "generate " + kSky + "-o file.bmp").code, 0);
+    struct Case {
+        const char* form;
+        const char* sameAs;
+    } cases[] = {
+        {"-o - --format png", "file.png"},
+        {"-o png:-", "file.png"},
+        {"--output=- --format=PNG", "file.png"},
+        // A device has no extension either, and keeps its old format.
+        {"-o /dev/stdout", "file.bmp"},
+        {"-o /dev/stdout --format png", "file.png"},
+    };
+    for (const Case& c : cases) {
+        Shell run = RunShell(f, "generate " + kSky + c.form, "cat");
+        EXPECT_EQ(run.code, 0) << c.form << "\n" << run.err;
+        EXPECT_TRUE(run.out == Slurp(f / c.sameAs)) << c.form;
     }
     // decode has one format, so - needs no --format.
     std::string face = "'" LUMIVEX_SOURCE_DIR "/samples/sky_FR.tga'";
@@ -184,7 +196,7 @@ TEST(CliOptions, TheStandardOutputGoesThroughAPipe)
     Shell run = RunShell(f, "decode " + face + " -", "cat");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(run.out == Slurp(f / "file.pam"));
-    EXPECT_EQ(List(f.path), (std::vector<std::string>{"file.pam", "file.png"}));
+    EXPECT_EQ(List(f.path), (std::vector<std::string>{"file.bmp", "file.pam", "file.png"}));
 }
 
 TEST(CliOptions, QuietAndVerboseSayLessAndMore)
