@@ -27,9 +27,9 @@ int ReadWholeNumber(const char* text, size_t length, int64_t* value)
     int64_t magnitude = 0;
     for (size_t j = i; j < length; ++j) {
         if (text[j] < '0' || text[j] > '9') return 0;
-        if (magnitude < saturated) magnitude = magnitude * 10 + (text[j] - '0');
+        int digit = text[j] - '0';
+        magnitude = magnitude > (saturated - digit) / 10 ? saturated : magnitude * 10 + digit;
     }
-    if (magnitude > saturated) magnitude = saturated;
     *value = text[0] == '-' ? -magnitude : magnitude;
     return 1;
 }
