@@ -9,10 +9,15 @@
 #include "tools/cli_options.h"
 #include "tools/cli_text.h"
 
+// A device, a FIFO, or another name of the standard output (/dev/stdout
+// when it is redirected to a file): a target whose name says nothing of it.
 static int IsDeviceOrFifo(const char* path)
 {
-    struct stat info;
-    return stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    struct stat info, standardOutput;
+    if (stat(path, &info) != 0) return 0;
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return 1;
+    return fstat(fileno(stdout), &standardOutput) == 0 && info.st_dev == standardOutput.st_dev &&
+           info.st_ino == standardOutput.st_ino;
 }
 
 static int Accepts(OutputFormats accepted, const OutputFormatRow* row)
