@@ -36,24 +36,6 @@ const ImageFormat kOwnFormats[] = {
 };
 const int kOwnFormatCount = (int)(sizeof kOwnFormats / sizeof kOwnFormats[0]);
 
-// The extension of the path's last piece (split at "\" and "/", trailing
-// separators ignored): what follows its last ".", or "" when it has none or
-// it is longer than any extension. Read in place, so any length is served.
-void ExtensionOf(const char* path, char* extension, size_t capacity)
-{
-    const char* end = path + strlen(path);
-    while (end > path && (end[-1] == '/' || end[-1] == '\\')) --end;
-    const char* start = end;
-    while (start > path && start[-1] != '/' && start[-1] != '\\') --start;
-    const char* dot = nullptr;
-    for (const char* p = start; p < end; ++p)
-        if (*p == '.') dot = p;
-    extension[0] = 0;
-    if (!dot || (size_t)(end - dot - 1) >= capacity) return;
-    memcpy(extension, dot + 1, (size_t)(end - dot - 1));
-    extension[end - dot - 1] = 0;
-}
-
 // Appends text at *used, keeping the zero after it; 0 once it does not fit.
 int Append(char* out, size_t size, size_t* used, const char* text, size_t length)
 {
@@ -93,6 +75,21 @@ int AppendFilterPair(char* out, size_t size, size_t* used, const char* label, in
 }
 
 }  // namespace
+
+void ExtensionOf(const char* path, char* extension, size_t capacity)
+{
+    const char* end = path + strlen(path);
+    while (end > path && (end[-1] == '/' || end[-1] == '\\')) --end;
+    const char* start = end;
+    while (start > path && start[-1] != '/' && start[-1] != '\\') --start;
+    const char* dot = nullptr;
+    for (const char* p = start; p < end; ++p)
+        if (*p == '.') dot = p;
+    extension[0] = 0;
+    if (!dot || (size_t)(end - dot - 1) >= capacity) return;
+    memcpy(extension, dot + 1, (size_t)(end - dot - 1));
+    extension[end - dot - 1] = 0;
+}
 
 int SameTextIgnoringCase(const char* a, const char* b)
 {

@@ -43,6 +43,11 @@ struct ImageFormat {
 // "JPEG"), or null: how a format is named on a command line.
 [[nodiscard]] const ImageFormat* ImageFormatNamed(const char* name);
 
+// The extension of the path's last piece (split at "\" and "/", trailing
+// separators ignored): what follows its last ".", or "" when it has none or
+// it does not fit capacity bytes. Read in place, so any length is served.
+void ExtensionOf(const char* path, char* extension, size_t capacity);
+
 // 1 when a and b are the same text but for the case of ASCII letters; ASCII
 // only, so a match never depends on the process's locale.
 [[nodiscard]] int SameTextIgnoringCase(const char* a, const char* b);

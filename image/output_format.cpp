@@ -7,19 +7,59 @@
 #include "image/png_writer.h"
 #include "image/radiance_writer.h"
 
-// 1 when path ends in ending (4 characters), in any case.
-static int EndsIn(const char* path, const char* ending)
+static const OutputFormatRow kOutputFormats[] = {
+    {OutputBmp, "bmp", {"bmp", nullptr}},      {OutputPng, "png", {"png", nullptr}},
+    {OutputRadiance, "hdr", {"hdr", "pic"}}, {OutputExr, "exr", {"exr", nullptr}},
+    {OutputDds, "dds", {"dds", nullptr}},      {OutputPam, "pam", {"pam", nullptr}},
+};
+
+int OutputFormatRowCount(void) { return (int)(sizeof kOutputFormats / sizeof kOutputFormats[0]); }
+
+const OutputFormatRow& OutputFormatRowAt(int index) { return kOutputFormats[index]; }
+
+const OutputFormatRow* OutputFormatRowNamed(const char* name)
 {
-    size_t length = path ? strlen(path) : 0;
-    return length >= 4 && SameTextIgnoringCase(path + length - 4, ending);
+    for (const OutputFormatRow& row : kOutputFormats) {
+        if (SameTextIgnoringCase(name, row.name)) return &row;
+        for (const char* extension : row.extensions)
+            if (extension && SameTextIgnoringCase(name, extension)) return &row;
+    }
+    return nullptr;
+}
+
+const OutputFormatRow* OutputFormatRowOfPath(const char* path)
+{
+    if (!path) return nullptr;
+    char extension[8];
+    ExtensionOf(path, extension, sizeof extension);
+    if (!extension[0]) return nullptr;
+    for (const OutputFormatRow& row : kOutputFormats)
+        for (const char* known : row.extensions)
+            if (known && SameTextIgnoringCase(extension, known)) return &row;
+    return nullptr;
+}
+
+// The one choice by name in force: a path of the caller's, compared by its text.
+static const char* forcedPath = nullptr;
+static OutputFormat forcedFormat = OutputBmp;
+
+void ForceOutputFormat(const char* path, OutputFormat format)
+{
+    forcedPath = path;
+    forcedFormat = format;
 }
 
 OutputFormat OutputFormatOfPath(const char* path)
 {
-    if (EndsIn(path, ".png")) return OutputPng;
-    if (EndsIn(path, ".hdr") || EndsIn(path, ".pic")) return OutputRadiance;
-    if (EndsIn(path, ".exr")) return OutputExr;
-    return OutputBmp;
+    if (path && forcedPath && strcmp(path, forcedPath) == 0) return forcedFormat;
+    const OutputFormatRow* row = OutputFormatRowOfPath(path);
+    if (!row) return OutputBmp;
+    switch (row->format) {
+    case OutputPng:
+    case OutputRadiance:
+    case OutputExr: return row->format;
+    default: return OutputBmp;
+    }
 }
 
 int IsHdrOutputPath(const char* path)

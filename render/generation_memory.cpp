@@ -2,6 +2,7 @@
 
 #include "image/float_budget.h"
 #include "platform/memory_size.h"
+#include "render/ordered_strips.h"
 
 // Used when the system does not say how much memory it has.
 static const uint64_t kFallbackLimit = 4ull << 30;
@@ -37,18 +38,22 @@ uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int lin
     return (pixels + faces) * perPixel + probe.decodeBytes;
 }
 
-uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind)
+uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind, int32_t threads)
 {
-    uint64_t pixels = (uint64_t)(width > 0 ? width : 0) * (uint64_t)(height > 0 ? height : 0);
+    uint64_t columns = (uint64_t)(width > 0 ? width : 0);
+    uint64_t pixels = columns * (uint64_t)(height > 0 ? height : 0);
     switch (kind) {
-    case OutputBitmapPicture: return pixels * 3;
-    // The bitmap, its rows laid out again for the filters, and the
-    // compressed stream, which can be as large as the rows.
-    case OutputPngPicture: return pixels * 9;
+    // A strip of rows (about 256 KiB, at least 4 rows) in each of the
+    // writer's slots, with its floats, RGBE bytes or coded bytes beside it:
+    // four times the strip at most.
+    case OutputStreamedPicture: {
+        uint64_t strip = columns * 12 > (256u << 10) ? columns * 12 : (256u << 10);
+        uint64_t strips = strip * 4 * (uint64_t)OrderedStripSlots(threads);
+        return strips < pixels * 24 ? strips : pixels * 24;
+    }
     case OutputBgraPicture: return pixels * 4;
-    // The floats and their encoding (at most 32-bit floats again), or the
-    // tone-mapped bitmap.
-    case OutputFloatPicture: return pixels * 24;
+    // A band of floats and the coded file, 32-bit floats at most.
+    case OutputFloatPicture: return pixels * 12 + columns * 12 * 64;
     // The surface and its depth buffer, the read-back, the bitmap and its
     // staging copy.
     case OutputGlPicture: return pixels * 24;

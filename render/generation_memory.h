@@ -24,15 +24,15 @@ enum InputPictureUse {
 [[nodiscard]] uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int linearLight);
 
 // The bytes an output of width x height pixels holds while it is drawn and
-// written, by what it is written as.
+// written, by how it is written.
 enum OutputPictureKind {
-    OutputBitmapPicture,  // a 24-bit picture written as BMP
-    OutputPngPicture,     // the same encoded as PNG
-    OutputBgraPicture,    // 32-bit pixels (the DDS cube map)
-    OutputFloatPicture,   // linear light, encoded as Radiance or OpenEXR or tone-mapped
-    OutputGlPicture       // drawn by the GL: the surface, read-back and bitmap
+    OutputStreamedPicture,  // rows drawn a few strips at a time into the file (BMP, PNG, Radiance)
+    OutputBgraPicture,      // 32-bit pixels held whole (the DDS cube map)
+    OutputFloatPicture,     // linear light coded whole in memory (OpenEXR)
+    OutputGlPicture         // drawn by the GL: the surface, read-back and bitmap
 };
-[[nodiscard]] uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind);
+// threads as RenderSettings::threads (the streamed writer's strips).
+[[nodiscard]] uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind, int32_t threads);
 
 // The most a generation may take: the limit set for the process, or else
 // three quarters of the machine's memory (and of the address space a

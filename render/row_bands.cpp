@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "render/cpu_render.h"
+#include "render/progress.h"
 
 // Rows are handed out a few at a time: small enough that threads finish
 // together, large enough that taking a band costs nothing.
@@ -16,6 +17,7 @@ struct BandRun {
     DrawOneRow draw;
     const void* context;
     std::atomic<int32_t> nextBand;
+    std::atomic<int32_t> rowsDone;
 };
 }  // namespace
 
@@ -27,6 +29,8 @@ static void* DrawBands(void* argument)
         if ((int64_t)band * kBandRows >= run.rows) return nullptr;
         int32_t end = band * kBandRows + kBandRows < run.rows ? band * kBandRows + kBandRows : run.rows;
         for (int32_t row = band * kBandRows; row < end; ++row) run.draw(run.context, row);
+        int32_t done = run.rowsDone.fetch_add(end - band * kBandRows) + (end - band * kBandRows);
+        ReportProgress("rendering", (uint64_t)done, (uint64_t)run.rows);
     }
 }
 
@@ -37,6 +41,7 @@ void DrawRowsInBands(int32_t rows, int32_t threads, DrawOneRow draw, const void*
     run.draw = draw;
     run.context = context;
     run.nextBand = 0;
+    run.rowsDone = 0;
     int32_t count = CpuRenderThreads(threads);
     pthread_t started[MaxCpuThreads];
     int32_t startedCount = 0;

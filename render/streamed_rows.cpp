@@ -13,6 +13,7 @@
 #include "image/tone_map.h"
 #include "platform/atomic_file.h"
 #include "render/ordered_strips.h"
+#include "render/progress.h"
 #include "render/row_bands.h"
 #include "render/stage_timings.h"
 
@@ -102,14 +103,18 @@ int PutStrip(void* context, int32_t strip, int32_t slotIndex, Failure* failure)
 {
     Stream& stream = *static_cast<Stream*>(context);
     const Slot& slot = stream.slots[slotIndex];
+    int put = 0;
     switch (stream.format) {
-    case OutputPng:
-        return AppendPngStrip(stream.file, &stream.png, slot.png, failure);
-    case OutputRadiance:
-        return AppendAtomicFile(stream.file, slot.coded, slot.codedSize, failure);
+    case OutputPng: put = AppendPngStrip(stream.file, &stream.png, slot.png, failure); break;
+    case OutputRadiance: put = AppendAtomicFile(stream.file, slot.coded, slot.codedSize, failure); break;
     default:
-        return AppendAtomicFile(stream.file, slot.bgr, (size_t)RowsOfStrip(stream, strip) * stream.rowSize, failure);
+        put = AppendAtomicFile(stream.file, slot.bgr, (size_t)RowsOfStrip(stream, strip) * stream.rowSize, failure);
+        break;
     }
+    // Strips are put in the file's order, so the rows written so far are the rows done.
+    int32_t done = strip * stream.stripRows + RowsOfStrip(stream, strip);
+    if (put) ReportProgress("rendering", (uint64_t)done, (uint64_t)stream.source->height);
+    return put;
 }
 
 void FreeSlots(Stream* stream)

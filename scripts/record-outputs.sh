@@ -40,9 +40,9 @@ while IFS= read -r args; do
   [ -z "$args" ] && continue
   i=$((i + 1))
   # shellcheck disable=SC2086
-  run "generate/$i" generate $args -o "$work/g.out"
+  run "generate/$i" generate $args -o "$work/g.bmp"
   echo "$args" > "$out/generate/$i.args"
-  [ -f g.out ] && mv g.out "$out/generate/$i.map"
+  [ -f g.bmp ] && mv g.bmp "$out/generate/$i.map"
 done <<EOF
 --autoload sky_FR.tga --size 512x512 --tessellation 150
 --autoload sky_FR.tga --size 511x480 --tessellation 151 --no-fill-corners
@@ -63,8 +63,8 @@ EOF
 for src in "--equirect pano.bmp --size 96x96" "--equirect pano.bmp --size 96x96 --projection mirror-ball"; do
   i=$((i + 1))
   # shellcheck disable=SC2086
-  run "generate/$i" generate $src -o "$work/g.out"
-  [ -f g.out ] && mv g.out "$out/generate/$i.map"
+  run "generate/$i" generate $src -o "$work/g.bmp"
+  [ -f g.bmp ] && mv g.bmp "$out/generate/$i.map"
 done
 
 printf 'x' > junk.ppm

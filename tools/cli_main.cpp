@@ -15,8 +15,8 @@
 static void PrintUsage(FILE* out)
 {
     fprintf(out,
-            "usage: lumivex-cli decode INPUT OUTPUT.pam\n"
-            "       lumivex-cli generate [options]   (lumivex-cli generate --help)\n"
+            "usage: lumivex-cli decode INPUT OUTPUT.pam   (lumivex-cli decode --help)\n"
+            "       lumivex-cli generate [options]     (lumivex-cli generate --help)\n"
             "       lumivex-cli --help | --version\n");
 }
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     TakeUtf8CommandLine(&argc, &argv);
     TakeInputsByContent();
     if (argc < 2) {
-        PrintUsage(stderr);
+        fputs("lumivex-cli: no command given. Try 'lumivex-cli --help'.\n", stderr);
         return 2;
     }
     const char* command = argv[1];
@@ -55,7 +55,8 @@ int main(int argc, char** argv)
         printf("lumivex-cli turns six cube-face images into a sphere map, without a display.\n\n");
         PrintUsage(stdout);
         printf("\ndecode    reads one face image and writes it as a PAM file (RGB_ALPHA, top row first)\n"
-               "generate  renders the sphere map of six faces into a 24-bit BMP or PNG file\n");
+               "generate  renders the sphere map of six faces (or a panorama, a cross, a cube map, a light\n"
+               "          probe) into a BMP, PNG, Radiance, OpenEXR or DDS file, by the output's extension\n");
         return 0;
     }
     if (strcmp(command, "--version") == 0) {
@@ -66,7 +67,6 @@ int main(int argc, char** argv)
     if (strcmp(command, "generate") == 0) return RunGenerate(argc - 2, argv + 2);
     fputs("lumivex-cli: unknown command '", stderr);
     PutEscaped(stderr, command);
-    fputs("'\n", stderr);
-    PrintUsage(stderr);
+    fputs("'. Try 'lumivex-cli --help'.\n", stderr);
     return 2;
 }

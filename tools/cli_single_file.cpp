@@ -23,7 +23,7 @@ int LoadCubeMapFaces(const char* path, ImageRecord faces[6])
         return 0;
     }
     if (LoadDdsCubeMap(path, faces, &failure)) return 1;
-    fprintf(stderr, "lumivex-cli: cannot load %s as a cube map: %s\n", path, FailureText(failure).text);
+    ReportPathLine("cannot load ", path, " as a cube map: %s", FailureText(failure).text);
     return 0;
 }
 
@@ -32,7 +32,7 @@ static int LoadPicture(const char* path, ImageRecord* picture)
     Failure failure = {};
     if (LoadImageFile(path, picture, &failure) && picture->pixels) return 1;
     ReleaseImage(picture);
-    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, FailureText(failure).text);
+    ReportPath("cannot load ", path, FailureText(failure).text);
     return 0;
 }
 
@@ -42,15 +42,15 @@ static CubeLayout LayoutOf(const char* path, const char* layoutName, int32_t wid
 {
     CubeLayout layout = layoutName ? CubeLayoutNamed(layoutName) : CubeLayoutOfSize(width, height);
     if (layout == CubeLayoutNone) {
-        fprintf(stderr,
-                "lumivex-cli: %s is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of "
-                "6 x 1 or 1 x 6 square faces\n",
-                path, (int)width, (int)height);
+        ReportPathLine("", path,
+                       " is %d x %d, which is no cube layout: a cross of 4 x 3 or 3 x 4 or a strip of 6 x 1 or "
+                       "1 x 6 square faces",
+                       (int)width, (int)height);
         return CubeLayoutNone;
     }
     if (!CubeLayoutFits(layout, width, height)) {
-        fprintf(stderr, "lumivex-cli: %s is %d x %d, which is not a %s layout of square faces\n", path, (int)width,
-                (int)height, CubeLayoutName(layout));
+        ReportPathLine("", path, " is %d x %d, which is not a %s layout of square faces", (int)width, (int)height,
+                       CubeLayoutName(layout));
         return CubeLayoutNone;
     }
     return layout;
@@ -64,7 +64,7 @@ int LoadLayoutFaces(const char* path, const char* layoutName, ImageRecord faces[
     int ok = 0;
     Failure failure = {};
     if (layout != CubeLayoutNone && !(ok = CutCubeLayout(&picture, layout, faces, &failure)))
-        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
+        ReportPathLine("cannot cut ", path, " into faces: %s", FailureText(failure).text);
     ReleaseImage(&picture);
     return ok;
 }
@@ -73,7 +73,7 @@ static int LoadFloatPicture(const char* path, FloatImage* picture)
 {
     Failure failure = {};
     if (LoadFloatImageFile(path, picture, &failure)) return 1;
-    fprintf(stderr, "lumivex-cli: cannot load %s: %s\n", path, FailureText(failure).text);
+    ReportPath("cannot load ", path, FailureText(failure).text);
     return 0;
 }
 
@@ -85,7 +85,7 @@ int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage fa
     int ok = 0;
     Failure failure = {};
     if (layout != CubeLayoutNone && !(ok = SplitFloatCubeLayout(picture, layout, faces, &failure)))
-        fprintf(stderr, "lumivex-cli: cannot cut %s into faces: %s\n", path, FailureText(failure).text);
+        ReportPathLine("cannot cut ", path, " into faces: %s", FailureText(failure).text);
     ReleaseFloatImage(&picture);
     return ok;
 }
@@ -98,8 +98,9 @@ static int ShapeHolds(int probe, int32_t width, int32_t height)
 
 static int RefuseShape(const char* path, int probe, int32_t width, int32_t height)
 {
-    fprintf(stderr, "lumivex-cli: %s is %d x %d; %s\n", path, (int)width, (int)height,
-            probe ? "a light probe is square, its disc inscribed" : "an equirectangular panorama is twice as wide as high");
+    ReportPathLine("", path, " is %d x %d; %s", (int)width, (int)height,
+                   probe ? "a light probe is square, its disc inscribed"
+                         : "an equirectangular panorama is twice as wide as high (2:1)");
     return 2;
 }
 

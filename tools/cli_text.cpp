@@ -1,10 +1,16 @@
 #include "tools/cli_text.h"
 
+#include <stdarg.h>
 #include <string.h>
 
-void PutEscaped(FILE* out, const char* text)
+#include "tools/cli_progress.h"
+
+void PutEscaped(FILE* out, const char* text) { PutEscapedPart(out, text, text ? strlen(text) : 0); }
+
+void PutEscapedPart(FILE* out, const char* text, size_t length)
 {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && *p; ++p) {
+    const unsigned char* end = reinterpret_cast<const unsigned char*>(text) + length;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p && p < end; ++p) {
         switch (*p) {
         case '\n': fputs("\\n", out); break;
         case '\t': fputs("\\t", out); break;
@@ -18,24 +24,43 @@ void PutEscaped(FILE* out, const char* text)
     }
 }
 
+void BeginMessage(void)
+{
+    SilenceProgress();
+    fputs("lumivex-cli: ", stderr);
+}
+
 void ReportPath(const char* before, const char* path, const char* cause)
 {
-    fputs("lumivex-cli: ", stderr);
+    if (cause)
+        ReportPathLine(before, path, ": %s", cause);
+    else
+        ReportPathLine(before, path, "%s", "");
+}
+
+void ReportPathLine(const char* before, const char* path, const char* format, ...)
+{
+    BeginMessage();
     fputs(before, stderr);
     PutEscaped(stderr, path);
-    if (cause) fprintf(stderr, ": %s", cause);
+    va_list rest;
+    va_start(rest, format);
+    vfprintf(stderr, format, rest);
+    va_end(rest);
     fputc('\n', stderr);
 }
 
-void PutWrapped(const char* text, int width)
+void PutWrapped(const char* text, int width) { PutWrappedFrom(text, 0, 0, width); }
+
+void PutWrappedFrom(const char* text, int column, int indent, int width)
 {
-    int column = 0;
+    int start = column;
     while (*text) {
         size_t word = strcspn(text, " ");
-        if (column > 0 && column + 1 + (int)word > width) {
-            fputc('\n', stdout);
-            column = 0;
-        } else if (column > 0) {
+        if (column > start && column + 1 + (int)word > width) {
+            printf("\n%*s", indent, "");
+            column = start = indent;
+        } else if (column > start) {
             fputc(' ', stdout);
             ++column;
         }

@@ -33,7 +33,7 @@ for option in $options --back --left --right --top; do
 done
 expect "--help --version decode generate" lumivex-cli ""
 expect "decode" lumivex-cli dec
-expect "--help" lumivex-cli decode --
+expect "--format --help" lumivex-cli decode --
 expect "hcross hstrip vcross vstrip" lumivex-cli generate --layout ""
 expect "cpu gl" lumivex-cli generate --renderer ""
 expect "cpu gl" lumivex-cli generate --renderer = ""

@@ -245,7 +245,7 @@ TEST_F(CliCubeInputs, InputsThatAreNoCubeAreRefusedWithTheirReason)
         {"--cross missing.png", 1, "cannot load missing.png"},
         {"--equirect hstrip.ppm", 2, "hstrip.ppm is 48 x 8; an equirectangular panorama is twice as wide as high"},
         {"--equirect panorama.ppm --renderer gl", 2, "a panorama is drawn by the CPU renderer"},
-        {"--cross hcross.png --layout diamond", 2, "bad --layout (hcross, vcross, hstrip or vstrip): diamond"},
+        {"--cross hcross.png --layout diamond", 2, "--layout needs hcross, vcross, hstrip or vstrip, got 'diamond'"},
         {"--cubemap cube.dds --layout hcross", 2, "--layout goes with --cross"},
         {"--cubemap cube.dds --cross hcross.png", 2, "give one source"},
         {faces + "--equirect panorama.ppm", 2, "give one source"},

@@ -314,13 +314,15 @@ TEST_F(CliCubeOutputs, CombinationsThatCannotWorkAreRefusedWithTheReason)
         const char* message;
     } cases[] = {
         {"--to equirect --renderer gl -o out.bmp", "--renderer gl draws sphere maps"},
-        {"--to faces -o out", "which needs an extension"},
+        {"--to faces -o out", "out: no extension to tell its format"},
         {"--to equirect --size 300x100 -o out.bmp", "twice as wide as high"},
         {"--to hcross --size 300x100 -o out.bmp", "whole square faces"},
         {"--to cubemap --size 64x32 -o out.dds", "W equal to H"},
-        {"--to cubemap -o out.hdr", "writes 8-bit faces"},
-        {"--to sideways -o out.bmp", "bad --to"},
-        {"--to faces --face-names nato -o out.bmp", "bad --face-names"},
+        {"--to cubemap -o out.hdr", "out.hdr: hdr is not a format this output is written in; this output is written as dds"},
+        {"--to cubemap --exposure 1 -o out.dds", "writes 8-bit faces"},
+        {"--to faces -o - --format png", "-o - cannot hold"},
+        {"--to sideways -o out.bmp", "--to needs classic, mirror-ball, angular, equirect, faces"},
+        {"--to faces --face-names nato -o out.bmp", "--face-names needs lumivex, posx, px or words, got 'nato'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -462,8 +464,8 @@ TEST_F(CliCubeOutputs, AutoloadReadsTheCommonNamingSchemes)
               0);
     CliRun run = Generate("--autoload two/sky_Posx.bmp -o amb.bmp");
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("more than one set"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("two/sky_posz.bmp\ntwo/sky_POSZ.bmp"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "lumivex-cli: two/sky_Posx.bmp: the folder holds two sets for that name, two/sky_posz.bmp and "
+                       "two/sky_POSZ.bmp: rename one set, or name the six faces\n");
     EXPECT_FALSE(Exists("amb.bmp"));
 }
 

@@ -93,7 +93,7 @@ const std::vector<FaultCase>& Cases()
              return CaseFiles{{"decode", f / "face.ppm", f / "alias.pam"}, "the output would overwrite the face " + f / "face.ppm", {"face.ppm"}, {}};
          }},
         {"generate output is a face", 2, [](const Folder& f) {
-             return CaseFiles{Plus(Faces(f, ""), {"-o", f / "sky_TP.tga"}), "the output would overwrite the face " + f / "sky_TP.tga", {"sky_TP.tga"}, {}};
+             return CaseFiles{Plus(Faces(f, ""), {"-o", "bmp:" + f / "sky_TP.tga"}), "the output would overwrite the face " + f / "sky_TP.tga", {"sky_TP.tga"}, {}};
          }},
         {"generate output is a hard link to a face", 2, [](const Folder& f) {
              link((f / "sky_BK.tga").c_str(), (f / "copy.bmp").c_str());
@@ -269,7 +269,11 @@ TEST(CliFaults, PathsLongerThanTheDialogFieldsWork)
     EXPECT_EQ(run.code, 0) << run.err;
     run = RunCli({"generate", "--autoload", deep + "/other_TP.tga", "-o", deep + "/none.bmp"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.err, "lumivex-cli: File not found:\n" + deep + "/other_FR.tga\n");
+    EXPECT_EQ(run.err.find("lumivex-cli: " + deep + "/other_FR.tga: no such file, so the set is not whole; looked for "
+                           "other_FR.tga, other_BK.tga, other_LT.tga, other_RT.tga, other_TP.tga, other_BT.tga. "),
+              0u)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     std::vector<std::string> args = {"generate"};
     const char* options[6] = {"--front", "--back", "--left", "--right", "--top", "--bottom"};
     for (int i = 0; i < 6; ++i) {

@@ -166,19 +166,18 @@ TEST_F(CliGenerateTest, SamplesGiveTheExpectedPicture)
     EXPECT_LE(share, 0.03);
 }
 
-TEST_F(CliGenerateTest, DefaultsAndClampedNumbers)
+TEST_F(CliGenerateTest, DefaultsLimitsAndLeadingZeros)
 {
     std::string args = WriteGradientSet(32, 32);
     // No -o: Untitled.bmp in the current folder, 512 x 512.
     ASSERT_EQ(Generate(args).code, 0);
     ASSERT_EQ(ReadBmp(dir + "/Untitled.bmp", 512, 512).width, 512);
-    // 0 becomes 512, more than 16384 becomes 16384 (the GL path refuses
-    // more than 4096); a count below 20 becomes 20 and one above the cap
-    // becomes the cap.
-    ASSERT_EQ(Generate(args + "--size 0x-3 --tessellation 3 -o low.bmp").code, 0);
+    // Each limit itself is taken (values beyond are refused, see the option
+    // table test); leading zeros count for nothing, however many.
     ASSERT_EQ(Generate(args + "--size 512x512 --tessellation 20 -o twenty.bmp").code, 0);
-    EXPECT_TRUE(Slurp(dir + "/low.bmp") == Slurp(dir + "/twenty.bmp"));
-    ASSERT_EQ(Generate(args + "--size 9x99999 --tessellation 99999999999 -o high.bmp").code, 0);
+    ASSERT_EQ(Generate(args + "--size " + std::string(70, '0') + "512x0512 --tessellation 0020 -o zeros.bmp").code, 0);
+    EXPECT_TRUE(Slurp(dir + "/zeros.bmp") == Slurp(dir + "/twenty.bmp"));
+    ASSERT_EQ(Generate(args + "--size 9x16384 --tessellation 1200 -o high.bmp").code, 0);
     EXPECT_EQ(ReadBmp(dir + "/high.bmp", 9, 16384).width, 9);
     ASSERT_EQ(Generate(args + "--size 9x4096 --renderer gl -o gl.bmp").code, 0);
     EXPECT_EQ(ReadBmp(dir + "/gl.bmp", 9, 4096).width, 9);
@@ -196,34 +195,34 @@ TEST_F(CliGenerateTest, FailuresNameTheirCauseAndExitCode)
         // A missing Front and Top: only the first in CubeFace order is named.
         {"--back '" + dir + "/grad_BK.tga' --front nofront.tga --left '" + dir + "/grad_LT.tga' --right '" +
              dir + "/grad_RT.tga' --top notop.tga --bottom '" + dir + "/grad_BT.tga'",
-         1, "lumivex-cli: Could not load front bitmap:\nnofront.tga: no such file\n"},
+         1, "lumivex-cli: nofront.tga: no such file (the front face)\n"},
         // A face that loads without pixels (a 0 x 0 Targa) stops generation too.
         {"--back '" + dir + "/grad_BK.tga' --front '" + dir + "/empty.tga' --left '" + dir + "/grad_LT.tga' --right '" +
              dir + "/grad_RT.tga' --top '" + dir + "/grad_TP.tga' --bottom '" + dir + "/grad_BT.tga'",
          1, "lumivex-cli: One or more bitmaps failed to load.\n"},
         {"--autoload '" + dir + "/grad_FR.tga' -o '" + dir + "/no/such/folder/out.bmp'", 1, "cannot write"},
-        {"--autoload '" + dir + "/s_FR.tg'", 1, "lumivex-cli: No files found.\n"},
+        {"--autoload '" + dir + "/sky.tga'", 1, "sky.tga: no face tag in the name. Autoload takes"},
         {"--autoload '" + dir + "/other_FR.tga'", 1,
-         "lumivex-cli: File not found:\n" + dir + "/other_FR.tga\n"},
-        {"", 2, "usage:"},
+         "lumivex-cli: " + dir + "/other_FR.tga: no such file, so the set is not whole; looked for other_FR.tga"},
+        {"", 2, "lumivex-cli: give the faces"},
         {"--front a.tga", 2, "all six faces"},
         {args + "--autoload '" + dir + "/grad_FR.tga'", 2, "--autoload replaces"},
-        {args + "--size 512", 2, "bad --size"},
-        {args + "--size 5x5x5", 2, "bad --size"},
-        {args + "--tessellation many", 2, "bad --tessellation"},
-        {args + "--colour red", 2, "unknown option"},
-        {args + "-o", 2, "missing value"},
+        {args + "--size 512", 2, "--size needs WxH"},
+        {args + "--size 5x5x5", 2, "--size needs WxH"},
+        {args + "--tessellation many", 2, "--tessellation needs a whole number"},
+        {args + "--colour red", 2, "unknown option '--colour'"},
+        {args + "-o", 2, "-o needs a value"},
         // No limit of its own on paths: the file system's says no to a 300-character name.
-        {args + "-o '" + std::string(300, 'o') + "'", 1, ": File name too long"},
+        {args + "-o '" + std::string(300, 'o') + ".bmp'", 1, ": File name too long"},
         {args + "--renderer gl --projection mirror-ball", 2, "--renderer gl draws only --projection classic"},
         {args + "--renderer gl --size 4097x16", 2, "--renderer gl renders at most 4096 x 4096"},
         {args + "--renderer gl --samples 2", 2, "one sample a pixel"},
-        {args + "--renderer vulkan", 2, "bad --renderer"},
-        {args + "--projection fisheye", 2, "bad --projection"},
-        {args + "--samples 0", 2, "bad --samples"},
-        {args + "--samples 17", 2, "bad --samples"},
-        {args + "--threads -1", 2, "bad --threads"},
-        {args + "--threads 1e3", 2, "bad --threads"},
+        {args + "--renderer vulkan", 2, "--renderer needs cpu or gl"},
+        {args + "--projection fisheye", 2, "--projection needs classic, mirror-ball or angular"},
+        {args + "--samples 0", 2, "--samples needs a whole number from 1 to 16"},
+        {args + "--samples 17", 2, "--samples needs"},
+        {args + "--threads -1", 2, "--threads needs"},
+        {args + "--threads 1e3", 2, "--threads needs"},
     };
     for (const Case& c : cases) {
         CliRun run = Generate(c.args);

@@ -149,8 +149,8 @@ TEST(CliHdr, WhatTheFloatPathCannotDoIsRefused)
     } cases[] = {
         {{"--renderer", "gl", "-o", f / "out.hdr"}, 2, "HDR faces and outputs and --exposure are drawn by the CPU"},
         {{"--renderer", "gl", "--exposure", "1", "-o", f / "out.bmp"}, 2, "drawn by the CPU renderer"},
-        {{"--exposure", "bright", "-o", f / "out.bmp"}, 2, "bad --exposure (-64 to 64 EV): bright"},
-        {{"--exposure", "65", "-o", f / "out.bmp"}, 2, "bad --exposure"},
+        {{"--exposure", "bright", "-o", f / "out.bmp"}, 2, "--exposure needs a number of stops from -64 to 64, got 'bright'"},
+        {{"--exposure", "65", "-o", f / "out.bmp"}, 2, "--exposure needs"},
         {{"--size", "64x64", "-o", f / "missing/out.exr"}, 1, "cannot write"},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,7 @@ TEST(CliHdr, WhatTheFloatPathCannotDoIsRefused)
         if (std::string(tag) != "FR") Put(f / (std::string("h_") + tag + ".hdr"), Slurp(f / "h_FR.hdr"));
     Outcome run = RunCli({"generate", "--autoload", f / "h_FR.hdr", "-o", f / "out.hdr"});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("Could not load back bitmap:"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("damaged or truncated"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "lumivex-cli: " + f / "h_BK.hdr" + ": damaged or truncated (the back face)\n");
 }
 
 }  // namespace

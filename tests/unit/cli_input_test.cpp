@@ -257,7 +257,7 @@ TEST(CliInput, EachUnreadableInputSaysItsCause)
          "lumivex-cli: cannot load " + f + "/folder: not a regular file\n"},
         {"a device", "CLI decode /dev/zero " + out, 1, "lumivex-cli: cannot load /dev/zero: not a regular file\n"},
         {"a folder as a face", "CLI generate --front " + Quoted(f + "/folder") + fiveFaces + " -o " + Quoted(f + "/a.bmp"),
-         1, "not a regular file\n"},
+         1, "not a regular file (the front face)\n"},
         {"an empty name as a face", "CLI generate --front ''" + fiveFaces + " -o " + Quoted(f + "/a.bmp"), 1,
          ": the name is empty\n"},
         {"an existing file behind a path longer than PATH_MAX", "CLI decode " + Quoted(deep + "/face.ppm") + " " + out, 0,

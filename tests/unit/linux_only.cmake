@@ -32,6 +32,8 @@ linux_only(cli_fault_test.cpp
   "FIFOs, symbolic and hard links, rlimit, fork and /dev/full are POSIX; lumivex-cli.exe is checked by tests/windows/")
 linux_only(cli_signal_test.cpp "POSIX signals sent to a child found writing through /proc")
 linux_only(cli_memory_limit_test.cpp "address-space limits (RLIMIT_AS) are POSIX")
+linux_only(cli_options_test.cpp
+  "drives lumivex-cli through a POSIX shell, pipes and script(1); lumivex-cli.exe is checked against the Linux build by tests/windows/")
 linux_only(format_table_test.cpp
   "runs lumivex-cli through popen, and the documents describe the Linux build, which reads PNG and JPEG")
 linux_only(load_failure_test.cpp "the causes are made of FIFOs, device links and deep POSIX folders")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,29 +105,32 @@ TEST(MemoryBudget, ARunThatCannotFitIsRefusedBeforeItLoads)
         return args;
     };
     struct Case {
-        std::vector<std::string> args;
+        std::vector<std::string> args;  // then -o out.bmp, unless the case names its output
         int code;
         const char* message;  // in the one line on standard error
     } cases[] = {
         {with(six("huge.tga"), {"--size", "512x512", "--max-memory", "2G"}), 1,
-         "not enough memory for the six faces (6.1 GiB) and the output (768 KiB): the limit is 2.0 GiB"},
+         "not enough memory for the six faces (6.1 GiB) and the output"},
+        {with(six("huge.tga"), {"--size", "512x512", "--max-memory", "2G"}), 1, "the limit is 2.0 GiB"},
         {with(six("big.tga"), {"--exposure", "0", "--max-memory", "4G"}), 1,
          "not enough memory for the six faces (6.1 GiB)"},
         {{"generate", "--cross", f / "strip.tga", "--max-memory", "1G"}, 1,
          "not enough memory for the layout and its faces (1.2 GiB)"},
-        {{"generate", "--equirect", f / "panorama.tga", "--to", "faces", "--max-memory", "600M"}, 1,
-         "not enough memory for the panorama (517 MiB) and the output (288 MiB): the limit is 600 MiB"},
-        {with(six("small.tga"), {"--size", "16384x16384", "--max-memory", "64M"}), 1,
-         "and the output (768 MiB): the limit is 64 MiB"},
+        {{"generate", "--equirect", f / "panorama.tga", "--to", "faces", "--max-memory", "512M"}, 1,
+         "not enough memory for the panorama (517 MiB) and the output"},
+        // An output held whole: the DDS cube map.
+        {with(six("small.tga"), {"--to", "cubemap", "--size", "4096x4096", "--max-memory", "64M", "-o", f / "out.dds"}),
+         1, "and the output (384 MiB): the limit is 64 MiB"},
         {with(six("small.tga"), {"--max-memory", "16M"}), 0, nullptr},
-        {with(six("small.tga"), {"--max-memory", "1x"}), 2, "bad --max-memory"},
-        {with(six("small.tga"), {"--max-memory", "100K"}), 2, "bad --max-memory"},
+        {with(six("small.tga"), {"--max-memory", "1x"}), 2, "--max-memory needs a size"},
+        {with(six("small.tga"), {"--max-memory", "100K"}), 2, "--max-memory needs a size"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
-        std::vector<std::string> args = with(c.args, {"-o", f / "out.bmp"});
+        int named = std::find(c.args.begin(), c.args.end(), "-o") != c.args.end();
+        std::vector<std::string> args = named ? c.args : with(c.args, {"-o", f / "out.bmp"});
         Outcome run = RunCli(args, Limits{}, 60);
         EXPECT_EQ(run.code, c.code) << run.err;
         if (c.message) {
