@@ -31,16 +31,26 @@ int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y
         x *= mirrored, y *= mirrored;
         r = fabsf(mirrored) * r;
     }
-    // A mirror ball reflects the view ray, which meets the ball at angle
-    // asin r from the axis, through twice that angle.
-    float angle = projection == ProjectionAngular ? (float)M_PI * r : 2.0f * asinf(r);
-    float across = r > 0.0f ? sinf(angle) / r : 0.0f;
+    float across, along;
+    if (projection == ProjectionAngular) {
+        float angle = (float)M_PI * r;
+        across = r > 0.0f ? sinf(angle) / r : 0.0f;
+        along = cosf(angle);
+    } else {
+        // A mirror ball reflects the view ray, which meets the ball at angle
+        // asin r from the axis, through twice that angle: sin(2 asin r) is
+        // 2 r sqrt(1 - r^2) and cos(2 asin r) is 1 - 2 r^2, with 1 - r^2
+        // written as (1 - r)(1 + r) to keep its digits near the rim.
+        float inward = (1.0f - r) * (1.0f + r);
+        across = 2.0f * sqrtf(inward > 0.0f ? inward : 0.0f);
+        along = 1.0f - 2.0f * r * r;
+    }
     // The mirror reverses left and right and nothing else: the same
     // direction with its x turned round, exactly, so the two views are each
     // other's reflection to the last bit.
     direction[0] = view == ProbeMirrored ? -(x * across) : x * across;
     direction[1] = y * across;
-    direction[2] = -cosf(angle);
+    direction[2] = -along;
     return inside;
 }
 
