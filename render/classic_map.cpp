@@ -111,16 +111,34 @@ static int InScissor(const int32_t rect[4], int32_t px, int32_t py)
 
 // Where the texture frustum puts direction d of face; 0 when it falls
 // outside the texture (clamped there, the GL reads only transparent texels).
-static int TextureAt(int face, const float d[3], float* s, float* t)
+// A face's turn is known at compile time in the per-pixel loops, so it folds
+// into the three components it picks.
+template <int face>
+static inline int TextureAtFace(const float d[3], float* s, float* t)
 {
     float e[3];
     TurnToFace(face, d, e);
     float q = -e[2];
-    if (q == 0.0f) return 0;
+    // Well outside the frustum (by far more than rounding could move it)
+    // the division is not needed to tell.
+    float reach = 1.02f * fabsf(q);
+    if (q == 0.0f || fabsf(e[0]) > reach || fabsf(e[1]) > reach) return 0;
     float scale = 0.5f / (textureFrustumHalfWidthF * q);
     *s = 0.5f + e[0] * scale;
     *t = 0.5f + e[1] * scale;
     return *s >= 0.0f && *s <= 1.0f && *t >= 0.0f && *t <= 1.0f;
+}
+
+static int TextureAt(int face, const float d[3], float* s, float* t)
+{
+    switch (face) {
+    case Back: return TextureAtFace<Back>(d, s, t);
+    case Front: return TextureAtFace<Front>(d, s, t);
+    case Left: return TextureAtFace<Left>(d, s, t);
+    case Right: return TextureAtFace<Right>(d, s, t);
+    case Bottom: return TextureAtFace<Bottom>(d, s, t);
+    default: return TextureAtFace<Top>(d, s, t);
+    }
 }
 
 static float SideAlpha(const FaceCoverage& c, int side, float outward)
@@ -144,6 +162,21 @@ static int32_t Quantize(float value)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
+// One face's layer at the point, read when the face shows there; 1 when it
+// covers the point with full alpha, so nothing below it shows.
+template <int face>
+static inline int AddLayer(const ClassicMap& map, int32_t px, int32_t py, const float d[3], FaceTexel* layers,
+                           float* alphas, int* count)
+{
+    float s, t;
+    if (!InScissor(map.scissor[face], px, py) || !TextureAtFace<face>(d, &s, &t)) return 0;
+    float alpha = CoverageAt(map.coverage[face], s, t);
+    if (alpha == 0.0f) return 0;
+    SampleFace(map.faces[face], s, t, &layers[*count]);
+    alphas[*count] = alpha * layers[*count].alpha;
+    return alphas[(*count)++] == 1.0f;
+}
+
 void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
 {
     frame[0] = frame[1] = frame[2] = 0;
@@ -154,15 +187,12 @@ void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, floa
     FaceTexel layers[6];
     float alphas[6];
     int count = 0;
-    for (int face = Top; face >= Back; --face) {
-        float s, t;
-        if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
-        float alpha = CoverageAt(map.coverage[face], s, t);
-        if (alpha == 0.0f) continue;
-        SampleFace(map.faces[face], s, t, &layers[count]);
-        alphas[count] = alpha * layers[count].alpha;
-        if (alphas[count++] == 1.0f) break;
-    }
+    (void)(AddLayer<Top>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Bottom>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Right>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Left>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Front>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Back>(map, px, py, d, layers, alphas, &count));
     while (count-- > 0)
         for (int c = 0; c < 3; ++c)
             frame[c] = Quantize(layers[count].rgb[c] * alphas[count] + (float)frame[c] * (1.0f - alphas[count]));
