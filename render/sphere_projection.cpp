@@ -33,9 +33,12 @@ int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y
     }
     float across, along;
     if (projection == ProjectionAngular) {
+        // Both taken before the test on r, so that the compiler may fold
+        // them into one sincosf call (the same bits as the two calls).
         float angle = (float)M_PI * r;
-        across = r > 0.0f ? sinf(angle) / r : 0.0f;
+        float sine = sinf(angle);
         along = cosf(angle);
+        across = r > 0.0f ? sine / r : 0.0f;
     } else {
         // A mirror ball reflects the view ray, which meets the ball at angle
         // asin r from the axis, through twice that angle: sin(2 asin r) is
