@@ -16,6 +16,7 @@ struct RenderJob {
     unsigned char* bits;
     size_t rowSize;
     FloatImage* floats;  // set for the float path, in place of bits
+    float scaleX, scaleY;  // from pixels to the window's -1 to 1
 };
 
 // The colour at one sample point, in pixel (px, py): 0..255 from an 8-bit
@@ -50,7 +51,7 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
 {
     const RenderSettings& settings = *job.settings;
     int32_t n = settings.samples;
-    float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
+    float scaleX = job.scaleX, scaleY = job.scaleY;
     if (n == 1) {  // the sample at the pixel's centre, as the GL samples it
         SampleAt(job, px, py, ((float)px + 0.5f) * scaleX - 1.0f, ((float)py + 0.5f) * scaleY - 1.0f, rgb);
         return;
@@ -80,10 +81,24 @@ static void DrawRow(const void* context, int32_t py)
         return;
     }
     unsigned char* row = job.bits + (size_t)py * job.rowSize;
-    for (int32_t px = 0; px < settings.width; ++px) {
-        float rgb[3];
-        PixelAt(job, px, py, rgb);
-        StoreBgrPixel(row + 3 * px, rgb);
+    if (job.classic && job.environment->cubeFaces && settings.samples == 1) {
+        // The frame is whole levels already: stored as they are, as the
+        // rounding of the general path would leave them.
+        float y = ((float)py + 0.5f) * job.scaleY - 1.0f;
+        for (int32_t px = 0; px < settings.width; ++px) {
+            int32_t frame[3];
+            ClassicFrameAt(*job.classic, px, py, ((float)px + 0.5f) * job.scaleX - 1.0f, y, frame);
+            unsigned char* at = row + 3 * px;
+            at[0] = (unsigned char)frame[2];
+            at[1] = (unsigned char)frame[1];
+            at[2] = (unsigned char)frame[0];
+        }
+    } else {
+        for (int32_t px = 0; px < settings.width; ++px) {
+            float rgb[3];
+            PixelAt(job, px, py, rgb);
+            StoreBgrPixel(row + 3 * px, rgb);
+        }
     }
     memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
 }
@@ -122,7 +137,8 @@ static int Render(const RenderSettings& settings, const Environment& environment
             return Fail(failure, FailureTessellationOutOfRange);
         }
     }
-    const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats};
+    const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats,
+                           2.0f / (float)settings.width, 2.0f / (float)settings.height};
     DrawRowsInBands(settings.height, settings.threads, DrawRow, &job);
     free(classic);
     return 1;
