@@ -56,14 +56,18 @@ static void SampleInside(const ImageRecord& face, int32_t x0, int32_t y0, float 
 
 void SampleFace(const ImageRecord& face, float s, float t, FaceTexel* out)
 {
+    // FaceTaps' coordinates: where both taps lie inside the edge texels on
+    // both axes, truncation is the floor and no tap is held at an edge.
+    float u = s * (float)face.width - 0.5f, v = t * (float)face.height - 0.5f;
+    if (u >= 1.0f && v >= 1.0f && u < (float)(face.width - 2) && v < (float)(face.height - 2)) {
+        int32_t column = (int32_t)u, row = (int32_t)v;
+        SampleInside(face, column, row, u - (float)column, v - (float)row, out);
+        return;
+    }
     int32_t x0, x1, y0, y1;
     float fx, fy;
     FaceTaps(s, face.width, &x0, &x1, &fx);
     FaceTaps(t, face.height, &y0, &y1, &fy);
-    if (x0 >= 1 && y0 >= 1 && x1 == x0 + 1 && y1 == y0 + 1 && x1 <= face.width - 2 && y1 <= face.height - 2) {
-        SampleInside(face, x0, y0, fx, fy, out);
-        return;
-    }
     const unsigned char* rows[2] = {face.pixels + (size_t)y0 * (size_t)face.stride,
                                     face.pixels + (size_t)y1 * (size_t)face.stride};
     int opaque = face.width < 3 || face.height < 3;
