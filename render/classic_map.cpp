@@ -177,11 +177,10 @@ static inline int AddLayer(const ClassicMap& map, int32_t px, int32_t py, const 
     return alphas[(*count)++] == 1.0f;
 }
 
-void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
+// The frame where the map's direction at the point is d.
+static void FrameFromDirection(const ClassicMap& map, int32_t px, int32_t py, const float d[3], int32_t frame[3])
 {
     frame[0] = frame[1] = frame[2] = 0;
-    float d[3];
-    if (!DirectionAt(map, x, y, d)) return;
     // The faces are read from the last drawn back: below one that covers the
     // point with full alpha nothing shows, so those below it are not read.
     FaceTexel layers[6];
@@ -196,6 +195,38 @@ void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, floa
     while (count-- > 0)
         for (int c = 0; c < 3; ++c)
             frame[c] = Quantize(layers[count].rgb[c] * alphas[count] + (float)frame[c] * (1.0f - alphas[count]));
+}
+
+void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
+{
+    float d[3];
+    if (DirectionAt(map, x, y, d))
+        FrameFromDirection(map, px, py, d, frame);
+    else
+        frame[0] = frame[1] = frame[2] = 0;
+}
+
+void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
+{
+    // The directions of a run of pixels first, then their frames: each
+    // pass is a loop of independent steps, which the processor overlaps
+    // better than one long chain a pixel.
+    enum { Run = 32 };
+    float d[Run][3];
+    int covered[Run];
+    for (int32_t start = 0; start < map.width; start += Run) {
+        int32_t count = map.width - start < Run ? map.width - start : Run;
+        for (int32_t i = 0; i < count; ++i)
+            covered[i] = DirectionAt(map, ((float)(start + i) + 0.5f) * scaleX - 1.0f, y, d[i]);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t frame[3] = {0, 0, 0};
+            if (covered[i]) FrameFromDirection(map, start + i, py, d[i], frame);
+            unsigned char* at = bgr + 3 * (size_t)(start + i);
+            at[0] = (unsigned char)frame[2];
+            at[1] = (unsigned char)frame[1];
+            at[2] = (unsigned char)frame[0];
+        }
+    }
 }
 
 int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3])

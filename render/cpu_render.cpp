@@ -84,15 +84,7 @@ static void DrawRow(const void* context, int32_t py)
     if (job.classic && job.environment->cubeFaces && settings.samples == 1) {
         // The frame is whole levels already: stored as they are, as the
         // rounding of the general path would leave them.
-        float y = ((float)py + 0.5f) * job.scaleY - 1.0f;
-        for (int32_t px = 0; px < settings.width; ++px) {
-            int32_t frame[3];
-            ClassicFrameAt(*job.classic, px, py, ((float)px + 0.5f) * job.scaleX - 1.0f, y, frame);
-            unsigned char* at = row + 3 * px;
-            at[0] = (unsigned char)frame[2];
-            at[1] = (unsigned char)frame[1];
-            at[2] = (unsigned char)frame[0];
-        }
+        ClassicRowAt(*job.classic, py, job.scaleX, ((float)py + 0.5f) * job.scaleY - 1.0f, row);
     } else {
         for (int32_t px = 0; px < settings.width; ++px) {
             float rgb[3];
