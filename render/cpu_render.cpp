@@ -69,19 +69,54 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = sum[c] * weight;
 }
 
+enum { ProbeRun = 32 };
+
+// Pixels start to start + count - 1 of row py, one sample each, for the
+// mirror-ball and angular maps: the directions of the run first, then their
+// colours, two loops of independent steps that the processor overlaps
+// better than one long chain a pixel. The same colours as PixelAt's.
+static void ProbeRunAt(const RenderJob& job, int32_t py, int32_t start, int32_t count, float rgb[][3])
+{
+    const RenderSettings& settings = *job.settings;
+    const Environment& environment = *job.environment;
+    float y = ((float)py + 0.5f) * job.scaleY - 1.0f;
+    float d[ProbeRun][3];
+    int shown[ProbeRun];
+    for (int32_t i = 0; i < count; ++i)
+        shown[i] = ProbeDirection(settings.projection, settings.view, ((float)(start + i) + 0.5f) * job.scaleX - 1.0f,
+                                  y, d[i]) ||
+                   settings.fillCorners == 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (shown[i])
+            environment.colourAt(environment.source, d[i], rgb[i]);
+        else
+            rgb[i][0] = rgb[i][1] = rgb[i][2] = 0.0f;
+    }
+}
+
 // Row py, counted from the bottom: into the DIB's bytes, or as linear light
 // into the float picture, whose rows run from the top.
 static void DrawRow(const void* context, int32_t py)
 {
     const RenderJob& job = *static_cast<const RenderJob*>(context);
     const RenderSettings& settings = *job.settings;
-    if (job.floats) {
-        float* row = job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py);
-        for (int32_t px = 0; px < settings.width; ++px) PixelAt(job, px, py, row + 3 * px);
-        return;
-    }
-    unsigned char* row = job.bits + (size_t)py * job.rowSize;
-    if (job.classic && job.environment->cubeFaces && settings.samples == 1) {
+    float* floats = job.floats ? job.floats->pixels + 3 * (size_t)settings.width * (size_t)(settings.height - 1 - py)
+                               : nullptr;
+    unsigned char* row = job.bits ? job.bits + (size_t)py * job.rowSize : nullptr;
+    if (settings.samples == 1 && settings.projection != ProjectionClassic) {
+        for (int32_t start = 0; start < settings.width; start += ProbeRun) {
+            int32_t count = settings.width - start < ProbeRun ? settings.width - start : ProbeRun;
+            float rgb[ProbeRun][3];
+            ProbeRunAt(job, py, start, count, rgb);
+            for (int32_t i = 0; i < count; ++i)
+                if (floats)
+                    memcpy(floats + 3 * (size_t)(start + i), rgb[i], sizeof(rgb[i]));
+                else
+                    StoreBgrPixel(row + 3 * (size_t)(start + i), rgb[i]);
+        }
+    } else if (floats) {
+        for (int32_t px = 0; px < settings.width; ++px) PixelAt(job, px, py, floats + 3 * px);
+    } else if (job.classic && job.environment->cubeFaces && settings.samples == 1) {
         // The frame is whole levels already: stored as they are, as the
         // rounding of the general path would leave them.
         ClassicRowAt(*job.classic, py, job.scaleX, ((float)py + 0.5f) * job.scaleY - 1.0f, row);
@@ -92,7 +127,7 @@ static void DrawRow(const void* context, int32_t py)
             StoreBgrPixel(row + 3 * px, rgb);
         }
     }
-    memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
+    if (row) memset(row + 3 * (size_t)settings.width, 0, job.rowSize - 3 * (size_t)settings.width);
 }
 
 int32_t CpuRenderThreads(int32_t requested)
