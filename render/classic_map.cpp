@@ -206,21 +206,60 @@ void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, floa
         frame[0] = frame[1] = frame[2] = 0;
 }
 
+// The last face drawn at a point whose coverage there is not 0: the top
+// layer, which alone makes the frame wherever it is opaque.
+struct TopLayer {
+    int face;  // -1: no face shows
+    float s, t, coverage;
+};
+
+template <int face>
+static inline int FindTopLayer(const ClassicMap& map, int32_t px, int32_t py, const float d[3], TopLayer* top)
+{
+    float s, t;
+    if (!InScissor(map.scissor[face], px, py) || !TextureAtFace<face>(d, &s, &t)) return 0;
+    float coverage = CoverageAt(map.coverage[face], s, t);
+    if (coverage == 0.0f) return 0;
+    *top = TopLayer{face, s, t, coverage};
+    return 1;
+}
+
+static TopLayer TopLayerAt(const ClassicMap& map, int32_t px, int32_t py, const float d[3])
+{
+    TopLayer top = {-1, 0.0f, 0.0f, 0.0f};
+    (void)(FindTopLayer<Top>(map, px, py, d, &top) || FindTopLayer<Bottom>(map, px, py, d, &top) ||
+           FindTopLayer<Right>(map, px, py, d, &top) || FindTopLayer<Left>(map, px, py, d, &top) ||
+           FindTopLayer<Front>(map, px, py, d, &top) || FindTopLayer<Back>(map, px, py, d, &top));
+    return top;
+}
+
 void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
 {
-    // The directions of a run of pixels first, then their frames: each
-    // pass is a loop of independent steps, which the processor overlaps
-    // better than one long chain a pixel.
+    // A run of pixels in three passes: their directions, their top layers,
+    // then the reads. Each pass is a loop of independent steps, which the
+    // processor overlaps better than one long chain a pixel. Where the top
+    // layer is not opaque the frame is blended in full, as ClassicFrameAt
+    // blends it.
     enum { Run = 32 };
     float d[Run][3];
-    int covered[Run];
+    TopLayer top[Run];
     for (int32_t start = 0; start < map.width; start += Run) {
         int32_t count = map.width - start < Run ? map.width - start : Run;
         for (int32_t i = 0; i < count; ++i)
-            covered[i] = DirectionAt(map, ((float)(start + i) + 0.5f) * scaleX - 1.0f, y, d[i]);
+            top[i].face = DirectionAt(map, ((float)(start + i) + 0.5f) * scaleX - 1.0f, y, d[i]) ? 0 : -1;
+        for (int32_t i = 0; i < count; ++i)
+            if (top[i].face == 0) top[i] = TopLayerAt(map, start + i, py, d[i]);
         for (int32_t i = 0; i < count; ++i) {
             int32_t frame[3] = {0, 0, 0};
-            if (covered[i]) FrameFromDirection(map, start + i, py, d[i], frame);
+            if (top[i].face >= 0) {
+                FaceTexel texel;
+                SampleFace(map.faces[top[i].face], top[i].s, top[i].t, &texel);
+                float alpha = top[i].coverage * texel.alpha;
+                if (alpha == 1.0f)
+                    for (int c = 0; c < 3; ++c) frame[c] = Quantize(texel.rgb[c] * alpha + 0.0f * (1.0f - alpha));
+                else
+                    FrameFromDirection(map, start + i, py, d[i], frame);
+            }
             unsigned char* at = bgr + 3 * (size_t)(start + i);
             at[0] = (unsigned char)frame[2];
             at[1] = (unsigned char)frame[1];
