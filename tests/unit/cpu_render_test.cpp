@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render/classic_disc.h"
+#include "render/classic_map.h"
 #include "render/cpu_render.h"
 #include "render/cube_environment.h"
 #include "render/face_texture.h"
@@ -119,6 +120,41 @@ TEST(CpuRenderTest, FaceTapsAreThoseOfGlLinear)
         EXPECT_NEAR(weight, c.weight, 1e-6) << c.s << " of " << c.n;
         EXPECT_EQ(first, c.first < 0 ? 0 : c.first) << c.s << " of " << c.n;
         EXPECT_EQ(second, c.second) << c.s << " of " << c.n;
+    }
+}
+
+// The classic map's row, drawn in passes over runs of pixels, is the frame
+// of each pixel on its own: opaque faces large and small (whose fades meet
+// inside the seams) and faces whose alpha varies texel to texel.
+TEST(CpuRenderTest, ClassicRowsAreTheirPixelsFrames)
+{
+    struct Case {
+        int faceSize, width, height, tessellation, corners;
+        bool translucent;
+    } cases[] = {
+        {64, 97, 64, 150, 1, false}, {5, 70, 70, 150, 1, false}, {40, 75, 75, 7, 0, true}, {3, 33, 40, 150, 1, true},
+    };
+    for (const Case& c : cases) {
+        FaceSet faces([&](int i) { return GradientFace(i, c.faceSize, c.faceSize); });
+        if (c.translucent)
+            for (reference::Face& face : faces.prepared)
+                for (size_t k = 3; k < face.rgba.size(); k += 4)
+                    if (face.rgba[k] != 0) face.rgba[k] = (uint8_t)(k % 5 == 0 ? 255 : 90 + k % 160);
+        ClassicMap map;
+        ASSERT_EQ(BuildClassicMap(faces.records, c.width, c.height, c.tessellation, c.corners, &map), 1);
+        float scaleX = 2.0f / (float)c.width, scaleY = 2.0f / (float)c.height;
+        std::vector<unsigned char> row(3 * (size_t)c.width);
+        int differing = 0;
+        for (int py = 0; py < c.height; ++py) {
+            float y = ((float)py + 0.5f) * scaleY - 1.0f;
+            ClassicRowAt(map, py, scaleX, y, row.data());
+            for (int px = 0; px < c.width; ++px) {
+                int32_t frame[3];
+                ClassicFrameAt(map, px, py, ((float)px + 0.5f) * scaleX - 1.0f, y, frame);
+                for (int k = 0; k < 3; ++k) differing += row[3 * (size_t)px + k] != frame[2 - k];
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.faceSize << "-pixel faces, " << c.width << " x " << c.height;
     }
 }
 
