@@ -111,16 +111,34 @@ static int InScissor(const int32_t rect[4], int32_t px, int32_t py)
 
 // Where the texture frustum puts direction d of face; 0 when it falls
 // outside the texture (clamped there, the GL reads only transparent texels).
-static int TextureAt(int face, const float d[3], float* s, float* t)
+// A face's turn is known at compile time in the per-pixel loops, so it folds
+// into the three components it picks.
+template <int face>
+static inline int TextureAtFace(const float d[3], float* s, float* t)
 {
     float e[3];
     TurnToFace(face, d, e);
     float q = -e[2];
-    if (q == 0.0f) return 0;
+    // Well outside the frustum (by far more than rounding could move it)
+    // the division is not needed to tell.
+    float reach = 1.02f * fabsf(q);
+    if (q == 0.0f || fabsf(e[0]) > reach || fabsf(e[1]) > reach) return 0;
     float scale = 0.5f / (textureFrustumHalfWidthF * q);
     *s = 0.5f + e[0] * scale;
     *t = 0.5f + e[1] * scale;
     return *s >= 0.0f && *s <= 1.0f && *t >= 0.0f && *t <= 1.0f;
+}
+
+static int TextureAt(int face, const float d[3], float* s, float* t)
+{
+    switch (face) {
+    case Back: return TextureAtFace<Back>(d, s, t);
+    case Front: return TextureAtFace<Front>(d, s, t);
+    case Left: return TextureAtFace<Left>(d, s, t);
+    case Right: return TextureAtFace<Right>(d, s, t);
+    case Bottom: return TextureAtFace<Bottom>(d, s, t);
+    default: return TextureAtFace<Top>(d, s, t);
+    }
 }
 
 static float SideAlpha(const FaceCoverage& c, int side, float outward)
@@ -144,28 +162,110 @@ static int32_t Quantize(float value)
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
-void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
+// One face's layer at the point, read when the face shows there; 1 when it
+// covers the point with full alpha, so nothing below it shows.
+template <int face>
+static inline int AddLayer(const ClassicMap& map, int32_t px, int32_t py, const float d[3], FaceTexel* layers,
+                           float* alphas, int* count)
+{
+    float s, t;
+    if (!InScissor(map.scissor[face], px, py) || !TextureAtFace<face>(d, &s, &t)) return 0;
+    float alpha = CoverageAt(map.coverage[face], s, t);
+    if (alpha == 0.0f) return 0;
+    SampleFace(map.faces[face], s, t, &layers[*count]);
+    alphas[*count] = alpha * layers[*count].alpha;
+    return alphas[(*count)++] == 1.0f;
+}
+
+// The frame where the map's direction at the point is d.
+static void FrameFromDirection(const ClassicMap& map, int32_t px, int32_t py, const float d[3], int32_t frame[3])
 {
     frame[0] = frame[1] = frame[2] = 0;
-    float d[3];
-    if (!DirectionAt(map, x, y, d)) return;
     // The faces are read from the last drawn back: below one that covers the
     // point with full alpha nothing shows, so those below it are not read.
     FaceTexel layers[6];
     float alphas[6];
     int count = 0;
-    for (int face = Top; face >= Back; --face) {
-        float s, t;
-        if (!InScissor(map.scissor[face], px, py) || !TextureAt(face, d, &s, &t)) continue;
-        float alpha = CoverageAt(map.coverage[face], s, t);
-        if (alpha == 0.0f) continue;
-        SampleFace(map.faces[face], s, t, &layers[count]);
-        alphas[count] = alpha * layers[count].alpha;
-        if (alphas[count++] == 1.0f) break;
-    }
+    (void)(AddLayer<Top>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Bottom>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Right>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Left>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Front>(map, px, py, d, layers, alphas, &count) ||
+           AddLayer<Back>(map, px, py, d, layers, alphas, &count));
     while (count-- > 0)
         for (int c = 0; c < 3; ++c)
             frame[c] = Quantize(layers[count].rgb[c] * alphas[count] + (float)frame[c] * (1.0f - alphas[count]));
+}
+
+void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3])
+{
+    float d[3];
+    if (DirectionAt(map, x, y, d))
+        FrameFromDirection(map, px, py, d, frame);
+    else
+        frame[0] = frame[1] = frame[2] = 0;
+}
+
+// The last face drawn at a point whose coverage there is not 0: the top
+// layer, which alone makes the frame wherever it is opaque.
+struct TopLayer {
+    int face;  // -1: no face shows
+    float s, t, coverage;
+};
+
+template <int face>
+static inline int FindTopLayer(const ClassicMap& map, int32_t px, int32_t py, const float d[3], TopLayer* top)
+{
+    float s, t;
+    if (!InScissor(map.scissor[face], px, py) || !TextureAtFace<face>(d, &s, &t)) return 0;
+    float coverage = CoverageAt(map.coverage[face], s, t);
+    if (coverage == 0.0f) return 0;
+    *top = TopLayer{face, s, t, coverage};
+    return 1;
+}
+
+static TopLayer TopLayerAt(const ClassicMap& map, int32_t px, int32_t py, const float d[3])
+{
+    TopLayer top = {-1, 0.0f, 0.0f, 0.0f};
+    (void)(FindTopLayer<Top>(map, px, py, d, &top) || FindTopLayer<Bottom>(map, px, py, d, &top) ||
+           FindTopLayer<Right>(map, px, py, d, &top) || FindTopLayer<Left>(map, px, py, d, &top) ||
+           FindTopLayer<Front>(map, px, py, d, &top) || FindTopLayer<Back>(map, px, py, d, &top));
+    return top;
+}
+
+void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
+{
+    // A run of pixels in three passes: their directions, their top layers,
+    // then the reads. Each pass is a loop of independent steps, which the
+    // processor overlaps better than one long chain a pixel. Where the top
+    // layer is not opaque the frame is blended in full, as ClassicFrameAt
+    // blends it.
+    enum { Run = 32 };
+    float d[Run][3];
+    TopLayer top[Run];
+    for (int32_t start = 0; start < map.width; start += Run) {
+        int32_t count = map.width - start < Run ? map.width - start : Run;
+        for (int32_t i = 0; i < count; ++i)
+            top[i].face = DirectionAt(map, ((float)(start + i) + 0.5f) * scaleX - 1.0f, y, d[i]) ? 0 : -1;
+        for (int32_t i = 0; i < count; ++i)
+            if (top[i].face == 0) top[i] = TopLayerAt(map, start + i, py, d[i]);
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t frame[3] = {0, 0, 0};
+            if (top[i].face >= 0) {
+                FaceTexel texel;
+                SampleFace(map.faces[top[i].face], top[i].s, top[i].t, &texel);
+                float alpha = top[i].coverage * texel.alpha;
+                if (alpha == 1.0f)
+                    for (int c = 0; c < 3; ++c) frame[c] = Quantize(texel.rgb[c] * alpha + 0.0f * (1.0f - alpha));
+                else
+                    FrameFromDirection(map, start + i, py, d[i], frame);
+            }
+            unsigned char* at = bgr + 3 * (size_t)(start + i);
+            at[0] = (unsigned char)frame[2];
+            at[1] = (unsigned char)frame[1];
+            at[2] = (unsigned char)frame[0];
+        }
+    }
 }
 
 int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3])

@@ -45,6 +45,11 @@ struct ClassicMap {
 // scissor rectangles act on whole pixels.
 void ClassicFrameAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, int32_t frame[3]);
 
+// Row py of the window (y its centre), one sample at each pixel's centre
+// (x = (px + 0.5) scaleX - 1), as ClassicFrameAt gives it, into width pixels
+// of a 24-bit DIB row: blue, green, red.
+void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr);
+
 // The direction in the cube's frame that the classic map shows at that
 // point (what the last face drawn there shows inside its own square); 0 when
 // the map leaves the point black. For sources other than cube faces.

@@ -16,6 +16,7 @@ struct RenderJob {
     unsigned char* bits;
     size_t rowSize;
     FloatImage* floats;  // set for the float path, in place of bits
+    float scaleX, scaleY;  // from pixels to the window's -1 to 1
 };
 
 // The colour at one sample point, in pixel (px, py): 0..255 from an 8-bit
@@ -50,7 +51,7 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
 {
     const RenderSettings& settings = *job.settings;
     int32_t n = settings.samples;
-    float scaleX = 2.0f / (float)settings.width, scaleY = 2.0f / (float)settings.height;
+    float scaleX = job.scaleX, scaleY = job.scaleY;
     if (n == 1) {  // the sample at the pixel's centre, as the GL samples it
         SampleAt(job, px, py, ((float)px + 0.5f) * scaleX - 1.0f, ((float)py + 0.5f) * scaleY - 1.0f, rgb);
         return;
@@ -68,10 +69,61 @@ static void PixelAt(const RenderJob& job, int32_t px, int32_t py, float rgb[3])
     for (int c = 0; c < 3; ++c) rgb[c] = sum[c] * weight;
 }
 
+enum { ProbeRun = 32 };
+
+// Pixels start to start + count - 1 of row py, one sample each, for the
+// mirror-ball and angular maps: the directions of the run first, then their
+// colours, two loops of independent steps that the processor overlaps
+// better than one long chain a pixel. The same colours as PixelAt's.
+static void ProbeRunAt(const RenderJob& job, int32_t py, int32_t start, int32_t count, float rgb[][3])
+{
+    const RenderSettings& settings = *job.settings;
+    const Environment& environment = *job.environment;
+    float y = ((float)py + 0.5f) * job.scaleY - 1.0f;
+    float d[ProbeRun][3];
+    int shown[ProbeRun];
+    for (int32_t i = 0; i < count; ++i)
+        shown[i] = ProbeDirection(settings.projection, settings.view, ((float)(start + i) + 0.5f) * job.scaleX - 1.0f,
+                                  y, d[i]) ||
+                   settings.fillCorners == 1;
+    for (int32_t i = 0; i < count; ++i) {
+        if (shown[i])
+            environment.colourAt(environment.source, d[i], rgb[i]);
+        else
+            rgb[i][0] = rgb[i][1] = rgb[i][2] = 0.0f;
+    }
+}
+
+// The probe maps' rows a run at a time, as bytes (floats null) or as linear light.
+static int DrawProbeRow(const RenderJob& job, int32_t py, unsigned char* bgr, float* floats)
+{
+    const RenderSettings& settings = *job.settings;
+    if (settings.samples != 1 || settings.projection == ProjectionClassic) return 0;
+    for (int32_t start = 0; start < settings.width; start += ProbeRun) {
+        int32_t count = settings.width - start < ProbeRun ? settings.width - start : ProbeRun;
+        float rgb[ProbeRun][3];
+        ProbeRunAt(job, py, start, count, rgb);
+        for (int32_t i = 0; i < count; ++i)
+            if (floats)
+                memcpy(floats + 3 * (size_t)(start + i), rgb[i], sizeof(rgb[i]));
+            else
+                StoreBgrPixel(bgr + 3 * (size_t)(start + i), rgb[i]);
+    }
+    return 1;
+}
+
 // Row py, counted from the bottom, as B, G, R bytes or as linear light.
 static void DrawBgrRow(const RenderJob& job, int32_t py, unsigned char* row)
 {
-    for (int32_t px = 0; px < job.settings->width; ++px) {
+    const RenderSettings& settings = *job.settings;
+    if (DrawProbeRow(job, py, row, nullptr)) return;
+    if (job.classic && job.environment->cubeFaces && settings.samples == 1) {
+        // The frame is whole levels already: stored as they are, as the
+        // rounding of the general path would leave them.
+        ClassicRowAt(*job.classic, py, job.scaleX, ((float)py + 0.5f) * job.scaleY - 1.0f, row);
+        return;
+    }
+    for (int32_t px = 0; px < settings.width; ++px) {
         float rgb[3];
         PixelAt(job, px, py, rgb);
         StoreBgrPixel(row + 3 * px, rgb);
@@ -80,6 +132,7 @@ static void DrawBgrRow(const RenderJob& job, int32_t py, unsigned char* row)
 
 static void DrawFloatRow(const RenderJob& job, int32_t py, float* row)
 {
+    if (DrawProbeRow(job, py, nullptr, row)) return;
     for (int32_t px = 0; px < job.settings->width; ++px) PixelAt(job, px, py, row + 3 * px);
 }
 
@@ -139,7 +192,8 @@ static int Render(const RenderSettings& settings, const Environment& environment
 {
     ClassicMap* classic = nullptr;
     if (!PrepareClassic(settings, environment, &classic, failure)) return 0;
-    const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats};
+    const RenderJob job = {&settings, &environment, classic, bits, rowSize, floats,
+                           2.0f / (float)settings.width, 2.0f / (float)settings.height};
     DrawRowsInBands(settings.height, settings.threads, DrawRow, &job);
     free(classic);
     return 1;
@@ -179,7 +233,8 @@ int PrepareCpuMapRows(const RenderSettings& settings, const Environment& environ
         free(rows);
         return 0;
     }
-    rows->job = {&rows->settings, &environment, classic, nullptr, 0, nullptr};
+    rows->job = {&rows->settings, &environment, classic, nullptr, 0, nullptr, 2.0f / (float)settings.width,
+                 2.0f / (float)settings.height};
     *made = rows;
     return 1;
 }

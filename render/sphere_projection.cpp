@@ -31,16 +31,41 @@ int ProbeDirection(SphereProjection projection, ProbeView view, float x, float y
         x *= mirrored, y *= mirrored;
         r = fabsf(mirrored) * r;
     }
-    // A mirror ball reflects the view ray, which meets the ball at angle
-    // asin r from the axis, through twice that angle.
-    float angle = projection == ProjectionAngular ? (float)M_PI * r : 2.0f * asinf(r);
-    float across = r > 0.0f ? sinf(angle) / r : 0.0f;
+    float across, along;
+    if (projection == ProjectionAngular) {
+        // sin(pi r) / r and cos(pi r) as polynomials in r^2 (near-minimax
+        // fits on 0 <= r <= 1, within 1e-8 of both), at half the cost of
+        // the library's sine and cosine.
+        float z = r * r;
+        across = 0.0003952368f;
+        across = across * z - 0.0072751848f;
+        across = across * z + 0.0820817412f;
+        across = across * z - 0.5992422309f;
+        across = across * z + 2.5501603378f;
+        across = across * z - 5.1677125491f;
+        across = across * z + 3.1415926512f;
+        along = 0.0015936782f;
+        along = along * z - 0.0253582858f;
+        along = along * z + 0.2350290226f;
+        along = along * z - 1.3351580223f;
+        along = along * z + 4.0586947455f;
+        along = along * z - 4.9348011166f;
+        along = along * z + 0.9999999889f;
+    } else {
+        // A mirror ball reflects the view ray, which meets the ball at angle
+        // asin r from the axis, through twice that angle: sin(2 asin r) is
+        // 2 r sqrt(1 - r^2) and cos(2 asin r) is 1 - 2 r^2, with 1 - r^2
+        // written as (1 - r)(1 + r) to keep its digits near the rim.
+        float inward = (1.0f - r) * (1.0f + r);
+        across = 2.0f * sqrtf(inward > 0.0f ? inward : 0.0f);
+        along = 1.0f - 2.0f * r * r;
+    }
     // The mirror reverses left and right and nothing else: the same
     // direction with its x turned round, exactly, so the two views are each
     // other's reflection to the last bit.
     direction[0] = view == ProbeMirrored ? -(x * across) : x * across;
     direction[1] = y * across;
-    direction[2] = -cosf(angle);
+    direction[2] = -along;
     return inside;
 }
 

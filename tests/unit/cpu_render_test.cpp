@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "render/classic_disc.h"
+#include "render/classic_map.h"
 #include "render/cpu_render.h"
 #include "render/cube_environment.h"
+#include "render/face_texture.h"
 #include "tests/unit/sphere_map_faces.h"
 #include "tests/unit/sphere_map_reference.h"
 
@@ -88,6 +90,74 @@ double ShareBeyondFourLevels(const Picture& picture, const FaceSet& faces, const
 
 // With faces of 256 pixels the classic map is the GL pass's: the counts and
 // sizes of the GL tests, the disc's extent and the corner quads included.
+// GL_LINEAR's taps: texel centres at half steps, the coordinate held to the
+// edge texels on both sides, the weight of the second tap in between.
+TEST(CpuRenderTest, FaceTapsAreThoseOfGlLinear)
+{
+    struct Case {
+        float s;
+        int32_t n, first, second;
+        float weight;
+    } cases[] = {
+        {0.0f, 8, 0, 0, 0.5f},          // before the first centre: both taps on the edge texel
+        {0.0625f, 8, 0, 1, 0.0f},       // on the first centre
+        {0.09375f, 8, 0, 1, 0.25f},
+        {0.5f, 8, 3, 4, 0.5f},
+        {0.9375f, 8, 7, 7, 0.0f},       // on the last centre
+        {1.0f, 8, 7, 7, 0.5f},          // past it
+        {0.06f, 8, -1, 0, 0.98f},       // just below the first centre: the texel below is -1, held to 0
+        {-3.0f, 8, 0, 0, 0.5f},         // far outside on either side
+        {4096.0f, 8, 7, 7, 0.5f},
+        {3.0e7f, 4, 3, 3, 0.0f},        // past 2^23, where a float holds whole numbers only
+        {0.5f, 1, 0, 0, 0.0f},
+    };
+    for (const Case& c : cases) {
+        int32_t first, second;
+        float weight;
+        FaceTaps(c.s, c.n, &first, &second, &weight);
+        float u = c.s * (float)c.n - 0.5f;
+        EXPECT_EQ(weight, u - floorf(u)) << c.s << " of " << c.n;
+        EXPECT_NEAR(weight, c.weight, 1e-6) << c.s << " of " << c.n;
+        EXPECT_EQ(first, c.first < 0 ? 0 : c.first) << c.s << " of " << c.n;
+        EXPECT_EQ(second, c.second) << c.s << " of " << c.n;
+    }
+}
+
+// The classic map's row, drawn in passes over runs of pixels, is the frame
+// of each pixel on its own: opaque faces large and small (whose fades meet
+// inside the seams) and faces whose alpha varies texel to texel.
+TEST(CpuRenderTest, ClassicRowsAreTheirPixelsFrames)
+{
+    struct Case {
+        int faceSize, width, height, tessellation, corners;
+        bool translucent;
+    } cases[] = {
+        {64, 97, 64, 150, 1, false}, {5, 70, 70, 150, 1, false}, {40, 75, 75, 7, 0, true}, {3, 33, 40, 150, 1, true},
+    };
+    for (const Case& c : cases) {
+        FaceSet faces([&](int i) { return GradientFace(i, c.faceSize, c.faceSize); });
+        if (c.translucent)
+            for (reference::Face& face : faces.prepared)
+                for (size_t k = 3; k < face.rgba.size(); k += 4)
+                    if (face.rgba[k] != 0) face.rgba[k] = (uint8_t)(k % 5 == 0 ? 255 : 90 + k % 160);
+        ClassicMap map;
+        ASSERT_EQ(BuildClassicMap(faces.records, c.width, c.height, c.tessellation, c.corners, &map), 1);
+        float scaleX = 2.0f / (float)c.width, scaleY = 2.0f / (float)c.height;
+        std::vector<unsigned char> row(3 * (size_t)c.width);
+        int differing = 0;
+        for (int py = 0; py < c.height; ++py) {
+            float y = ((float)py + 0.5f) * scaleY - 1.0f;
+            ClassicRowAt(map, py, scaleX, y, row.data());
+            for (int px = 0; px < c.width; ++px) {
+                int32_t frame[3];
+                ClassicFrameAt(map, px, py, ((float)px + 0.5f) * scaleX - 1.0f, y, frame);
+                for (int k = 0; k < 3; ++k) differing += row[3 * (size_t)px + k] != frame[2 - k];
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.faceSize << "-pixel faces, " << c.width << " x " << c.height;
+    }
+}
+
 TEST(CpuRenderTest, ClassicAgreesWithTheReference)
 {
     FaceSet faces([](int i) { return GradientFace(i, 256, 256); });

@@ -107,6 +107,31 @@ TEST(LightProbe, PointAndDirectionAreEachOthersInverse)
     EXPECT_EQ(x * x + y * y, 1);
 }
 
+// At the rim and past it, where the mirror ball's angle turns fastest with
+// r, the direction keeps to the formula's: a point r outside the disc shows
+// what the point mirrored through the rim, across the centre, shows. The
+// points lie on the axes, so that r itself is exact: one step of a float in
+// r moves the direction at the rim by more than the tolerance.
+TEST(LightProbe, DirectionsHoldAtTheRimAndPastIt)
+{
+    const float radii[] = {0.95f, 0.999f, 0.99999f, nextafterf(1.0f, 0.0f), 1.0f, 1.00001f, 1.3f, 1.999f};
+    const float bearings[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (SphereProjection projection : {ProjectionMirrorBall, ProjectionAngular})
+        for (float radius : radii)
+            for (const float* bearing : bearings) {
+                float x = radius * bearing[0], y = radius * bearing[1];
+                float d[3];
+                int inside = ProbeDirection(projection, ProbeMirrored, x, y, d);
+                double r = sqrt((double)x * x + (double)y * y);
+                EXPECT_EQ(inside, r <= 1.0 ? 1 : 0);
+                double scale = r <= 1.0 ? 1.0 : -(2.0 - r) / r;
+                double expected[3], got[3] = {d[0], d[1], d[2]};
+                ConventionDirection(projection, true, x * scale, y * scale, expected);
+                EXPECT_LE(DegreesBetween(expected, got), 0.001)
+                    << ProjectionName(projection) << " at " << x << "," << y;
+            }
+}
+
 // The maps the CPU renderer draws, 8-bit and in linear light: at every pixel
 // inside the disc the direction of the convention's formula (median within
 // 1 degree, 99th percentile within 3), and Left right of the centre.
