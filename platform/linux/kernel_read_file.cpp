@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/stream_read.h"
 #include "platform/large_buffer.h"
 #include "platform/linux/kernel_open_input.h"
 
@@ -75,51 +76,21 @@ static ssize_t ReadSome(int fd, unsigned char* buffer, size_t room)
     }
 }
 
+static int64_t ReadStandardInputChunk(void*, unsigned char* into, uint32_t room, Failure* failure)
+{
+    ssize_t n = ReadSome(0, into, room);
+    if (n < 0) return FailWithSystemError(failure, FailureReadError, errno) - 1;
+    return n;
+}
+
 int ReadStandardInputBytes(unsigned char** data, uint32_t* size, Failure* failure)
 {
-    *data = nullptr;
-    *size = 0;
     // A redirected file says its size, so it is read into one buffer of it.
     struct stat info;
-    uint64_t capacity = 64 * 1024;
+    uint64_t hint = 0;
     if (fstat(0, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         off_t at = lseek(0, 0, SEEK_CUR);
-        if (at >= 0 && at < info.st_size) capacity = (uint64_t)(info.st_size - at) + 1;
+        if (at >= 0 && at < info.st_size) hint = (uint64_t)(info.st_size - at);
     }
-    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    unsigned char* bytes = static_cast<unsigned char*>(malloc((size_t)capacity));
-    if (!bytes) return Fail(failure, FailureNoMemory);
-    uint64_t used = 0;
-    for (;;) {
-        if (used == capacity) {
-            if (capacity == UINT32_MAX) {
-                // Full at the bound: one byte more and the input is too large.
-                unsigned char extra;
-                ssize_t n = ReadSome(0, &extra, 1);
-                if (n == 0) break;
-                int error = errno;
-                free(bytes);
-                return n < 0 ? FailWithSystemError(failure, FailureReadError, error) : Fail(failure, FailureTooLarge);
-            }
-            uint64_t grown = capacity * 2 > UINT32_MAX ? UINT32_MAX : capacity * 2;
-            unsigned char* larger = static_cast<unsigned char*>(realloc(bytes, (size_t)grown));
-            if (!larger) {
-                free(bytes);
-                return Fail(failure, FailureNoMemory);
-            }
-            bytes = larger;
-            capacity = grown;
-        }
-        ssize_t n = ReadSome(0, bytes + used, (size_t)(capacity - used));
-        if (n < 0) {
-            int error = errno;
-            free(bytes);
-            return FailWithSystemError(failure, FailureReadError, error);
-        }
-        if (n == 0) break;
-        used += (uint64_t)n;
-    }
-    *data = bytes;
-    *size = (uint32_t)used;
-    return 1;
+    return ReadStreamWhole(ReadStandardInputChunk, nullptr, hint, data, size, failure);
 }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/file_read.h"
+#include "platform/stream_read.h"
 #include "platform/win32/wide_path.h"
 #include "platform/win32_api.h"
 
@@ -55,6 +56,15 @@ int ReadWholeFileBytes(const char* path, unsigned char** data, uint32_t* size, F
     return ok;
 }
 
+static int64_t ReadStandardInputChunk(void* context, unsigned char* into, uint32_t room, Failure* failure)
+{
+    DWORD n = 0;
+    // The writer's end of a pipe closing is the end of the input.
+    if (!ReadFile(static_cast<HANDLE>(context), into, room, &n, nullptr) && GetLastError() != ERROR_BROKEN_PIPE)
+        return FailWithSystemError(failure, FailureReadError, EIO) - 1;
+    return n;
+}
+
 int ReadStandardInputBytes(unsigned char** data, uint32_t* size, Failure* failure)
 {
     *data = nullptr;
@@ -62,48 +72,10 @@ int ReadStandardInputBytes(unsigned char** data, uint32_t* size, Failure* failur
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (input == INVALID_HANDLE_VALUE || !input) return FailWithSystemError(failure, FailureReadError, EBADF);
     // A redirected file says its size, so it is read into one buffer of it.
-    uint64_t capacity = 64 * 1024;
+    uint64_t hint = 0;
     LARGE_INTEGER length, at, zero = {};
     if (GetFileType(input) == FILE_TYPE_DISK && GetFileSizeEx(input, &length) &&
         SetFilePointerEx(input, zero, &at, FILE_CURRENT) && at.QuadPart < length.QuadPart)
-        capacity = (uint64_t)(length.QuadPart - at.QuadPart) + 1;
-    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
-    unsigned char* bytes = static_cast<unsigned char*>(malloc((size_t)capacity));
-    if (!bytes) return Fail(failure, FailureNoMemory);
-    uint64_t used = 0;
-    for (;;) {
-        unsigned char extra;
-        unsigned char* into = bytes + used;
-        DWORD room = (DWORD)(capacity - used);
-        if (used == capacity && capacity == UINT32_MAX) {
-            // Full at the bound: one byte more and the input is too large.
-            into = &extra;
-            room = 1;
-        } else if (used == capacity) {
-            uint64_t grown = capacity * 2 > UINT32_MAX ? UINT32_MAX : capacity * 2;
-            unsigned char* larger = static_cast<unsigned char*>(realloc(bytes, (size_t)grown));
-            if (!larger) {
-                free(bytes);
-                return Fail(failure, FailureNoMemory);
-            }
-            bytes = larger;
-            capacity = grown;
-            continue;
-        }
-        DWORD n = 0;
-        // The writer's end of a pipe closing is the end of the input.
-        if (!ReadFile(input, into, room, &n, nullptr) && GetLastError() != ERROR_BROKEN_PIPE) {
-            free(bytes);
-            return FailWithSystemError(failure, FailureReadError, EIO);
-        }
-        if (n == 0) break;
-        if (into == &extra) {
-            free(bytes);
-            return Fail(failure, FailureTooLarge);
-        }
-        used += n;
-    }
-    *data = bytes;
-    *size = (uint32_t)used;
-    return 1;
+        hint = (uint64_t)(length.QuadPart - at.QuadPart);
+    return ReadStreamWhole(ReadStandardInputChunk, input, hint, data, size, failure);
 }
