@@ -133,16 +133,16 @@ static int OpenFolderOf(const char* target, const char** leaf)
     return folder;
 }
 
-// A name in the folder nobody else holds, guarded before it exists: created
-// with O_EXCL, so an existing file (or a link planted there) is never opened.
-static int CreateNamed(AtomicFile* file, mode_t mode)
+// Picks temporary names, each guarded before it exists, until make takes
+// one: it returns 1, or 0 with errno, EEXIST to try another name. 1 with
+// file->temporary set; 0 with errno and no name kept.
+static int TakeTemporaryName(AtomicFile* file, int (*make)(AtomicFile* file, void* context), void* context)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
         PickShortName(file->temporary, "tmp");
         file->slot = GuardTemporaryName(file->folder, file->temporary);
         if (file->slot < 0) break;
-        int fd = openat(file->folder, file->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) return fd;
+        if (make(file, context)) return 1;
         int saved = errno;
         ReleaseTemporaryName(file->slot);
         file->slot = -1;
@@ -150,7 +150,23 @@ static int CreateNamed(AtomicFile* file, mode_t mode)
         if (errno != EEXIST) break;
     }
     file->temporary[0] = 0;
-    return -1;
+    return 0;
+}
+
+static int CreateAtName(AtomicFile* file, void* context)
+{
+    int fd = openat(file->folder, file->temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    *static_cast<const mode_t*>(context));
+    if (fd < 0) return 0;
+    file->fd = fd;
+    return 1;
+}
+
+// A name in the folder nobody else holds: created with O_EXCL, so an
+// existing file (or a link planted there) is never opened.
+static int CreateNamed(AtomicFile* file, mode_t mode)
+{
+    return TakeTemporaryName(file, CreateAtName, &mode) ? file->fd : -1;
 }
 
 // An unnamed file in the folder, or -1 where the file system (or the kernel)
@@ -168,28 +184,20 @@ static int OpenUnnamed(int folder, mode_t mode)
 #endif
 }
 
+static int LinkAtName(AtomicFile* file, void* context)
+{
+    return linkat(AT_FDCWD, static_cast<const char*>(context), file->folder, file->temporary, AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Gives the complete unnamed file a temporary name, through /proc as
 // unprivileged processes must; 1 when it has one.
 static int NameUnnamed(AtomicFile* file)
 {
     char procPath[64];
     snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", file->fd);
-    for (int attempt = 0; attempt < 100; attempt++) {
-        PickShortName(file->temporary, "tmp");
-        file->slot = GuardTemporaryName(file->folder, file->temporary);
-        if (file->slot < 0) break;
-        if (linkat(AT_FDCWD, procPath, file->folder, file->temporary, AT_SYMLINK_FOLLOW) == 0) {
-            file->unnamed = 0;
-            return 1;
-        }
-        int saved = errno;
-        ReleaseTemporaryName(file->slot);
-        file->slot = -1;
-        errno = saved;
-        if (errno != EEXIST) break;
-    }
-    file->temporary[0] = 0;
-    return 0;
+    if (!TakeTemporaryName(file, LinkAtName, procPath)) return 0;
+    file->unnamed = 0;
+    return 1;
 }
 
 // Closes and frees file, removing its temporary name if it still has one;
