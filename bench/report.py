@@ -112,6 +112,16 @@ def hdr_table(results):
     return "\n".join(lines) if len(lines) > 2 else "(the HDR benchmarks did not run)"
 
 
+def png_fresh(fresh):
+    """stb_image's time over ours for the RGB PNG on fresh pages, with its spread."""
+    if not fresh:
+        return None
+    ours, peer = fresh.get(("load", "png_rgb", "lumivex")), fresh.get(("load", "png_rgb", "stb_image"))
+    if not ours or not peer:
+        return None
+    return f'{peer["ms"] / ours["ms"]:.2f}{spread(peer, ours)}'
+
+
 def cpu_model():
     try:
         with open("/proc/cpuinfo") as f:
@@ -141,6 +151,9 @@ def main():
     conv = whole_runs.conversions(args.build, args.data, args.quick)
     bandwidth = whole_runs.copy_bandwidth(args.build)
     minutes = (time.monotonic() - started + args.micro_seconds) / 60
+    # The raw figures beside the page, for comparing runs.
+    with open(os.path.join(args.build, "whole-runs.json"), "w") as f:
+        json.dump({"generation": gen, "conversions": conv, "copy_bandwidth": bandwidth}, f, indent=1)
     try:
         load = os.getloadavg()[0]
     except OSError:
@@ -160,6 +173,7 @@ def main():
         f"- Machine: {cpu_model()}, {os.cpu_count()} cores, {platform.system()} {platform.release()}"
         f" (load average {load:.1f} when the report was written)",
         "",
+        *whole_runs.summary_section(gen, conv, png_fresh(fresh)),
         "## Loaders against stb_image",
         "",
         "2048 x 2048 pictures; each load reads the file, decodes it to RGBA and frees it.",

@@ -332,3 +332,37 @@ def peer_section(rows, conv):
                    f' {c["ours_peak"] / MIB:.1f} | {c["nona_peak"] / MIB:.1f} |')
     doc.append("")
     return doc
+
+
+def summary_section(rows, conv, micro):
+    """The figures the project's goals are stated in, gathered from the
+    tables below: the worst row where a goal covers several."""
+    by_case = {(r["size"], r["face"]): r for r in rows}
+    lines = ["## In short", "", "| figure | this run |", "|---|---|"]
+
+    def add(name, value):
+        lines.append(f"| {name} | {value} |")
+
+    for size in (4096, 8192):
+        r = by_case.get((size, 1024))
+        if r:
+            add(f"CPU generation / honest floor at {size}, 1024-pixel faces", show(r["cpu_floor"]))
+    r = by_case.get((4096, 1024))
+    if r and "gl_cpu" in r:
+        add("GL / CPU at 4096 (how many times faster the CPU path is)", show(r["gl_cpu"]))
+    if r and "png_cpu" in r:
+        add("whole PNG run / whole BMP run at 4096", show(r["png_cpu"]))
+    if micro:
+        add("PNG decode, stb_image / ours on fresh pages (RGB, 2048)", micro)
+    from_512 = [r for r in rows if r["size"] >= 512 and r["face"] == 1024]
+    if from_512:
+        worst = min(from_512, key=lambda r: r["nona_mirror"]["median"])
+        add("nona / ours, the least from 512 up (mirror ball, same threads)",
+            f'{show(worst["nona_mirror"])} at {worst["size"]}')
+    r = by_case.get((16384, 1024))
+    if r:
+        add("peak memory at 16384 from 1024-pixel faces", f'{r["cpu_peak"] / MIB:.0f} MiB')
+    for c in conv:
+        add(f'nona / ours, {c["job"]}', show(c["ratio"]))
+    lines.append("")
+    return lines
