@@ -84,36 +84,49 @@ def marker(code, body):
     return bytes([0xFF, code]) + struct.pack(">H", len(body) + 2) + body
 
 
-def progressive_grey_eob(side, ac_scans):
-    """A grey progressive JPEG: one DC scan (every difference zero, a one-bit
-    code a block) and ac_scans scans of coefficients 1 to 63 that are runs of
-    end-of-band codes only, each visiting every block."""
-    blocks = (side // 8) ** 2
-    out = b"\xFF\xD8" + marker(0xDB, bytes([0]) + bytes([1] * 64))
-    out += marker(0xC2, struct.pack(">BHHB", 8, side, side, 1) + bytes([1, 0x11, 0]))
-    # DC: category 0 as the one code '0'. AC: EOB14 as '0', EOB7 as '10'.
-    out += marker(0xC4, bytes([0x00]) + bytes([1] + [0] * 15) + bytes([0]))
-    out += marker(0xC4, bytes([0x10]) + bytes([1, 1] + [0] * 14) + bytes([0xE0, 0x70]))
-    dc = Bits()
-    for _ in range(blocks // 8):
-        dc.put(0, 8)
-    out += marker(0xDA, bytes([1, 1, 0x00, 0, 0, 0])) + dc.close()
-    ac = Bits()
+def eob_runs(bits, blocks):
+    """Codes of end-of-band runs covering blocks: EOB14 is '0', EOBr for r
+    below 14 the five bits 10000 + r (the AC table below)."""
     left = blocks
-    while left >= (1 << 14):
-        run = min(left, (1 << 15) - 1)
-        ac.put(0, 1)
-        ac.put(run - (1 << 14), 14)
-        left -= run
     while left:
-        r = left.bit_length() - 1
-        if r != 7:
-            raise SystemExit("the generator handles a rest of 128 blocks only")
-        ac.put(0b10, 2)
-        ac.put(left - (1 << r), r)
-        left = 0
-    scan = marker(0xDA, bytes([1, 1, 0x00, 1, 63, 0])) + ac.close()
-    return out + scan * ac_scans + b"\xFF\xD9"
+        r = min(left, (1 << 15) - 1).bit_length() - 1
+        run = min(left, (1 << (r + 1)) - 1)
+        if r == 14:
+            bits.put(0, 1)
+        else:
+            bits.put(0b10000 + r, 5)
+        bits.put(run - (1 << r), r)
+        left -= run
+
+
+def progressive_eob(side, rounds, colour=False):
+    """A progressive JPEG of one DC scan (every difference zero, a one-bit code
+    a block) and rounds of scans of coefficients 1 to 63, one a component,
+    that are runs of end-of-band codes only, each visiting every block of
+    its component. Grey, or full colour subsampled 4:2:0."""
+    comps = [(1, 0x22), (2, 0x11), (3, 0x11)] if colour else [(1, 0x11)]
+    out = b"\xFF\xD8" + marker(0xDB, bytes([0]) + bytes([1] * 64))
+    sof = struct.pack(">BHHB", 8, side, side, len(comps))
+    for cid, sampling in comps:
+        sof += bytes([cid, sampling, 0])
+    out += marker(0xC2, sof)
+    # DC: category 0 as the one code '0'. AC: EOB14, then EOB0 to EOB13.
+    out += marker(0xC4, bytes([0x00]) + bytes([1] + [0] * 15) + bytes([0]))
+    out += marker(0xC4, bytes([0x10]) + bytes([1, 0, 0, 0, 14] + [0] * 11) + bytes([0xE0] + [r << 4 for r in range(14)]))
+    mcu = 16 if colour else 8
+    units = (side // mcu) ** 2 * (6 if colour else 1)
+    dc = Bits()
+    for _ in range(units // 8):
+        dc.put(0, 8)
+    head = bytes([len(comps)]) + b"".join(bytes([cid, 0x00]) for cid, _ in comps) + bytes([0, 0, 0])
+    out += marker(0xDA, head) + dc.close()
+    scans = b""
+    for cid, sampling in comps:
+        blocks = (side * (sampling >> 4) // (2 if colour else 1) // 8) ** 2
+        ac = Bits()
+        eob_runs(ac, blocks)
+        scans += marker(0xDA, bytes([1, cid, 0x00, 1, 63, 0])) + ac.close()
+    return out + scans * rounds + b"\xFF\xD9"
 
 
 # ---- others -------------------------------------------------------------
@@ -128,10 +141,10 @@ def bmp_rle8_end(side):
     return header + info + palette + data
 
 
-def tga_rle_grey_cut(side, size):
-    """A run-length grey TGA at the limit whose packets stop after size bytes."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 11, 0, 0, 0, 0, 0, side, side, 8, 0x20)
-    return header + b"\xFF\x00" * ((size - len(header)) // 2)
+def tga_rle_cut(side, size):
+    """A run-length 24-bit TGA at the limit whose packets stop after size bytes."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, side, side, 24, 0x20)
+    return header + b"\xFF\x00\x00\x00" * ((size - len(header)) // 4)
 
 
 def psd_rle_cut(side, size):
@@ -190,11 +203,13 @@ def main():
         "8-bit grey PNG": png_bomb(s, s, 8, 0),
         "8-bit grey PNG, interlaced": png_bomb(s, s, 8, 0, interlaced=True),
         "16-bit grey PNG": png_bomb(s, s, 16, 0),
-        "grey progressive JPEG, 31 scans of end-of-band runs": progressive_grey_eob(s, 31),
-        "grey progressive JPEG, 32 scans of end-of-band runs": progressive_grey_eob(s, 32),
-        "grey progressive JPEG, 500 scans of end-of-band runs": progressive_grey_eob(s, 500),
+        "grey progressive JPEG, 31 scans of end-of-band runs": progressive_eob(s, 31),
+        "grey progressive JPEG, 32 scans of end-of-band runs": progressive_eob(s, 32),
+        "grey progressive JPEG, 500 scans of end-of-band runs": progressive_eob(s, 500),
+        "4:2:0 colour progressive JPEG, 3 x 20 scans of end-of-band runs": progressive_eob(s, 20, colour=True),
+        "4:2:0 colour progressive JPEG, 3 x 21 scans of end-of-band runs": progressive_eob(s, 21, colour=True),
         "8-bit run-length BMP, one end-of-bitmap code": bmp_rle8_end(s),
-        "run-length grey TGA cut after 1 MB": tga_rle_grey_cut(s, MB),
+        "run-length 24-bit TGA cut after 1 MB": tga_rle_cut(s, MB),
         "run-length grey PSD cut after 1 MB": psd_rle_cut(s, MB),
     }
     ext = {"PNG": "png", "JPEG": "jpg", "BMP": "bmp", "TGA": "tga", "PSD": "psd"}
@@ -248,7 +263,7 @@ def main():
     print("| input | file (bytes) | time (s) | peak memory (MiB) | outcome |")
     print("|---|---|---|---|---|")
     for seconds, name, size, mib, what in rows:
-        print(f"| {name} | {size:,} | {seconds:.2f} | {mib:.0f} | {what} |")
+        print(f"| {name} | {size:,} | {seconds:.3f} | {mib:.0f} | {what} |")
 
 
 if __name__ == "__main__":
