@@ -20,7 +20,7 @@ target=$1
 minutes=${2:-0}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${3:-$root/build/fuzz}
-goal=10000000
+goal=${FUZZ_GOAL:-10000000}  # FUZZ_GOAL: the executions left of an earlier run
 if [ ! -x "$build/bin/$target" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null || exit 1
