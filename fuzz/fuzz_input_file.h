@@ -22,6 +22,9 @@ namespace fuzz_input {
 // (1 MB decoded), keeps each run within the fuzzer's memory and quick (a
 // file may rightly ask for a black picture of the largest size), while
 // headers past it meet the very check that refuses them in the programs.
+// The *_at_limit targets keep the programs' own limit instead, so a small
+// input that takes seconds or gigabytes at 16384 x 16384 is a finding
+// (the campaign runs them with a time limit per input).
 const int64_t kFuzzPixelLimit = 256LL << 10;
 
 }  // namespace fuzz_input
@@ -29,21 +32,26 @@ const int64_t kFuzzPixelLimit = 256LL << 10;
 // Each target is one translation unit, so this runs once per fuzzer.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+#ifndef LUMIVEX_FUZZ_AT_LIMIT
     LowerImagePixelLimit(fuzz_input::kFuzzPixelLimit);
+#endif
     return 0;
 }
 
 namespace fuzz_input {
 
-// One path per process and extension, removed when the process ends.
+// One path per process and extension, removed when the process ends. Room
+// for every extension a target picks (the dispatch target picks 17).
+const int kMostExtensions = 32;
+
 inline const char* InputPath(const std::string& extension)
 {
-    static std::string paths[16];
-    static std::string extensions[16];
+    static std::string paths[kMostExtensions];
+    static std::string extensions[kMostExtensions];
     static int count = 0;
     for (int i = 0; i < count; ++i)
         if (extensions[i] == extension) return paths[i].c_str();
-    if (count == 16) abort();
+    if (count == kMostExtensions) abort();
     const char* folder = getenv("TMPDIR");
     std::string base = std::string(folder && folder[0] ? folder : "/tmp") + "/lumivex-fuzz-" + std::to_string(getpid());
     extensions[count] = extension;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a short while from its seed corpus and the corpus
-# kept from the long runs (fuzz/corpus/TARGET), all at once.
+# Runs every fuzz target with the lowered size limit for a short while from
+# its seed corpus and the corpus kept from the long runs (fuzz/corpus/TARGET),
+# all at once.
 # usage: fuzz-smoke.sh BUILD_DIR [SECONDS]
 set -uo pipefail
 # Absolute, since each target runs from its own scratch folder.
@@ -14,6 +15,9 @@ names=()
 for bin in "$build"/bin/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
+  # The targets at the size limit decode pictures of a gigabyte: their slow
+  # paths are the campaign's findings (fuzz-campaign.sh), not a test failure.
+  case $name in *_at_limit) continue ;; esac
   seeds=()
   # fuzz/NAME.seeds lists seed folders relative to the source tree, one a line.
   if [ -f "$root/fuzz/$name.seeds" ]; then
