@@ -1,5 +1,6 @@
 #include "render/generation_memory.h"
 
+#include "image/cube_layout.h"
 #include "image/float_budget.h"
 #include "platform/memory_size.h"
 #include "render/ordered_strips.h"
@@ -25,7 +26,8 @@ uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int lin
     // beside it. Float faces are cut from a float picture held whole: a
     // strip's six faces are all of it, a cross's half.
     case PictureIsALayout: {
-        int strip = probe.width == 6 * (int64_t)probe.height || probe.height == 6 * (int64_t)probe.width;
+        CubeLayout layout = CubeLayoutOfSize(probe.width, probe.height);
+        int strip = layout == HorizontalStrip || layout == VerticalStrip;
         faces = linearLight ? (strip ? pixels : pixels / 2) : (strip ? pixels / 6 : pixels / 12);
         break;
     }

@@ -102,13 +102,20 @@ static void ReportRenderFailure(const Failure& failure)
 
 // Writes an output other than a sphere map; its faces inputFaceSize pixels
 // unless --size said otherwise. 1 when written.
+// The face side of an output other than a sphere map: --size's, or else the
+// input's own.
+static int32_t OutputFaceSize(const GenerateArguments& args, int32_t inputFaceSize)
+{
+    return args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
+                          : inputFaceSize;
+}
+
 static int WriteOtherOutput(const GenerateArguments& args, const Environment& environment, int32_t inputFaceSize,
                             const FloatOutputOptions* floatOutput,
                             Failure* failure)
 {
     const OutputJob output = {&environment, job.settings.samples, job.settings.threads, floatOutput};
-    int32_t faceSize = args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
-                                      : inputFaceSize;
+    int32_t faceSize = OutputFaceSize(args, inputFaceSize);
     switch (args.to.kind) {
     case OutputEquirect:
         return args.sizeGiven
@@ -306,17 +313,14 @@ static int GenerateFloat(const GenerateArguments& args)
 static uint64_t OutputBytes(const GenerateArguments& args, int32_t faceSide)
 {
     int64_t width = job.settings.width, height = job.settings.height;
-    if (args.to.kind != OutputSphereMap) {
-        int32_t face = args.sizeGiven ? FaceSizeOfOutputSize(args.to, args.requested.width, args.requested.height)
-                                      : faceSide;
-        width = 4 * (int64_t)face, height = 3 * (int64_t)face;  // a cross's twelve cells bound every layout
-        if (args.to.kind == OutputEquirect) {
-            width = args.sizeGiven ? args.requested.width : 4 * (int64_t)faceSide;
-            height = args.sizeGiven ? args.requested.height : 2 * (int64_t)faceSide;
-        } else if (args.to.kind == OutputFaces || args.to.kind == OutputCubeMap) {
-            width = 6 * (int64_t)face;
-            height = face;
-        }
+    int32_t face = OutputFaceSize(args, faceSide), columns = 6, rows = 1;  // faces and cube maps: six faces
+    if (args.to.kind == OutputEquirect) {
+        width = args.sizeGiven ? args.requested.width : 4 * (int64_t)faceSide;
+        height = args.sizeGiven ? args.requested.height : 2 * (int64_t)faceSide;
+    } else if (args.to.kind != OutputSphereMap) {
+        if (args.to.kind == OutputLayout) columns = 4, rows = 3;  // a cross's twelve cells bound every layout
+        width = (int64_t)columns * face;
+        height = (int64_t)rows * face;
     }
     OutputFormat format = args.target.format ? args.target.format->format : OutputBmp;
     OutputPictureKind kind = args.gl                         ? OutputGlPicture

@@ -1,10 +1,10 @@
 #include "tools/cli_memory_check.h"
 
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "image/cube_layout.h"
 #include "image/image_probe.h"
 
 int ProbeGenerationInputs(const GenerationInputs& inputs, uint64_t* bytes, int32_t* faceSide)
@@ -22,11 +22,10 @@ int ProbeGenerationInputs(const GenerationInputs& inputs, uint64_t* bytes, int32
         int32_t side = probe.width;
         if (inputs.use == PictureIsACubeMap) side = probe.width / 6;
         if (inputs.use == PictureIsDrawnWhole) side = probe.width / 4;
-        if (inputs.use == PictureIsALayout) {
-            double pixels = (double)probe.width * (double)probe.height;
-            int strip = probe.width == 6 * probe.height || probe.height == 6 * probe.width;
-            side = (int32_t)sqrt(pixels / (strip ? 6.0 : 12.0));
-        }
+        int32_t columns = 1, rows = 1;
+        if (inputs.use == PictureIsALayout &&
+            CubeLayoutGrid(CubeLayoutOfSize(probe.width, probe.height), &columns, &rows))
+            side = probe.width / columns;
         if (i == 0) *faceSide = side > 0 ? side : 1;
     }
     return 1;
