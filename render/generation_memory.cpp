@@ -5,11 +5,6 @@
 #include "platform/memory_size.h"
 #include "render/ordered_strips.h"
 
-// Used when the system does not say how much memory it has.
-static const uint64_t kFallbackLimit = 4ull << 30;
-
-static uint64_t limitSet;
-
 uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int linearLight)
 {
     uint64_t pixels = (uint64_t)probe.width * (uint64_t)probe.height;
@@ -22,7 +17,6 @@ uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int lin
     case PictureIsDrawnWhole: break;
     // The picture is given back as its faces are cut (CutCubeLayout): at
     // most one face of a strip's six, or of a cross's twelve cells, is held
-    // beside it.
     // beside it. Float faces are cut from a float picture held whole: a
     // strip's six faces are all of it, a cross's half.
     case PictureIsALayout: {
@@ -63,22 +57,18 @@ uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kin
     return pixels * 24;
 }
 
+// One limit for both: the float pictures' budget is the machine's share or
+// the limit set, and the generation also keeps within the address space.
 uint64_t GenerationMemoryLimit(void)
 {
-    if (limitSet) return limitSet;
-    uint64_t physical = PhysicalMemoryBytes();
-    uint64_t limit = physical ? physical / 4 * 3 : kFallbackLimit;
+    uint64_t limit = FloatBudgetBytes();
     // The program, its libraries and the GL take address space too.
     uint64_t address = AddressSpaceLimitBytes();
     if (address && address / 4 * 3 < limit) limit = address / 4 * 3;
     return limit;
 }
 
-void SetGenerationMemoryLimit(uint64_t bytes)
-{
-    limitSet = bytes;
-    SetFloatBudgetBytes(bytes);
-}
+void SetGenerationMemoryLimit(uint64_t bytes) { SetFloatBudgetBytes(bytes); }
 
 int GenerationFitsMemory(const char* what, uint64_t inputBytes, uint64_t outputBytes, Failure* failure)
 {

@@ -34,9 +34,10 @@ enum OutputPictureKind {
 // threads as RenderSettings::threads (the streamed writer's strips).
 [[nodiscard]] uint64_t OutputPictureBytes(int64_t width, int64_t height, OutputPictureKind kind, int32_t threads);
 
-// The most a generation may take: the limit set for the process, or else
-// three quarters of the machine's memory (and of the address space a
-// limit leaves the process).
+// The most a generation may take: the float pictures' budget
+// (image/float_budget.h: the limit set for the process, or else three
+// quarters of the machine's memory), and at most three quarters of the
+// address space a limit leaves the process.
 [[nodiscard]] uint64_t GenerationMemoryLimit(void);
 // Sets the limit for the rest of the process (lumivex-cli --max-memory),
 // also for the float pictures' own budget; 0 restores the default.
