@@ -56,7 +56,7 @@ int CheckBmpFile(const char* path, Failure* failure)
 {
     unsigned char* bytes = nullptr;
     size_t size = 0;
-    if (!ReadRegularFileStart(path, kHeaderBytes, &bytes, &size, failure)) return 0;
+    if (!ReadRegularFileStart(path, kHeaderBytes, &bytes, &size, nullptr, failure)) return 0;
     int ok = BmpHeaderSizeAllowed(bytes, size, failure);
     free(bytes);
     return ok;

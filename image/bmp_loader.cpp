@@ -111,7 +111,7 @@ static int DecodeFailure(const char* path, Failure* failure)
     unsigned char* bytes = nullptr;
     size_t size = 0;
     Failure unread = {};
-    if (ReadRegularFileStart(path, 54, &bytes, &size, &unread) && BmpHeaderUnsupported(bytes, size))
+    if (ReadRegularFileStart(path, 54, &bytes, &size, nullptr, &unread) && BmpHeaderUnsupported(bytes, size))
         Fail(failure, FailureUnsupported);
     free(bytes);
     return 0;

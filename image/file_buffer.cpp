@@ -6,8 +6,9 @@
 #include "image/image_limits.h"
 #include "platform/byte_order.h"
 #include "platform/file_read.h"
+#include "platform/regular_file.h"
 
-FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure(), placement() {}
+FileBuffer::FileBuffer() : data(nullptr), position(0), size(0), failure(), placement(), sizeInHead(1) {}
 
 FileBuffer::~FileBuffer() { Reset(); }
 
@@ -19,12 +20,40 @@ void FileBuffer::Reset()
     position = 0;
 }
 
+// A size probe's read: the head alone, the file's whole length counted as
+// the load will hold it. A file the whole read would refuse as too large is
+// refused here too, so the probe's cause stays the load's.
+static int ReadHeadForProbe(const char* path, uint32_t head, unsigned char** bytes, uint32_t* length,
+                            Failure* failure)
+{
+    size_t got = 0;
+    uint64_t fileSize = 0;
+    if (!ReadRegularFileStart(path, head, bytes, &got, &fileSize, failure)) return 0;
+    if (fileSize > UINT32_MAX) {
+        free(*bytes);
+        *bytes = nullptr;
+        return Fail(failure, FailureTooLarge);
+    }
+    *length = (uint32_t)got;
+    CountDecodeBytes(fileSize);
+    if (got < fileSize) NoteShortProbeRead();
+    return 1;
+}
+
 int FileBuffer::ReadWholeFile(const char* path)
 {
     unsigned char* bytes = nullptr;
     uint32_t length = 0;
     Failure unread = {};
-    if (ReadWholeFileBytes(path, &bytes, &length, &unread)) {
+    uint32_t head = sizeInHead && !IsStandardInputName(path) ? ImageSizeProbeHeadBytes() : 0;
+    if (head) {
+        if (ReadHeadForProbe(path, head, &bytes, &length, &unread)) {
+            Reset();
+            data = bytes;
+            size = length;
+            return 1;
+        }
+    } else if (ReadWholeFileBytes(path, &bytes, &length, &unread)) {
         Reset();
         data = bytes;
         size = length;

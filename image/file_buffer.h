@@ -17,6 +17,10 @@ struct FileBuffer {
     // How Decode is asked to lay out the rows; a loader that cannot while it
     // decodes leaves them as the file shows them and says so in the record.
     RowPlacement placement;
+    // 1 when the loader learns its size from the file's first bytes, so
+    // that a size probe may read only those (see ImageSizeProbe); 0 for one
+    // that must see the whole file to tell what decoding it will hold.
+    int sizeInHead;
 
     FileBuffer();
     ~FileBuffer();
@@ -24,6 +28,7 @@ struct FileBuffer {
     FileBuffer& operator=(const FileBuffer&) = delete;
 
     void Reset();
+    // The whole file, or under a size probe that reads heads, its head.
     [[nodiscard]] int ReadWholeFile(const char* path);
     // Yields the n bytes at the position and advances past them, or null
     // (position unchanged) when fewer than n bytes are left.

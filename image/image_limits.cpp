@@ -19,6 +19,13 @@ void CountDecodeBytes(uint64_t bytes)
     if (openProbe && !openProbe->sized) openProbe->decodeBytes += bytes;
 }
 
+uint32_t ImageSizeProbeHeadBytes(void) { return openProbe ? openProbe->headBytes : 0; }
+
+void NoteShortProbeRead(void)
+{
+    if (openProbe) openProbe->readShort = 1;
+}
+
 void LowerImagePixelLimit(int64_t pixels)
 {
     if (pixels >= 1 && pixels < pixelLimit) pixelLimit = pixels;

@@ -34,6 +34,11 @@ struct ImageSizeProbe {
     int64_t width, height;  // the size the loader asked for
     int sized;              // 1 once the loader reached its size check
     uint64_t decodeBytes;   // held beside the pixels while decoding
+    // When not 0, loaders that find their size in a file's first bytes read
+    // only that many of them (set after BeginImageSizeProbe); readShort is 1
+    // once such a read left part of a file unread.
+    uint32_t headBytes;
+    int readShort;
 };
 // Opens a probe on this thread (probes do not nest); EndImageSizeProbe closes it.
 void BeginImageSizeProbe(ImageSizeProbe* probe);
@@ -41,3 +46,7 @@ void EndImageSizeProbe(void);
 [[nodiscard]] int ImageSizeProbeOpen(void);
 // Adds bytes a decode holds beside its pixels to an open probe; nothing otherwise.
 void CountDecodeBytes(uint64_t bytes);
+// The open probe's headBytes (0 with none open), and the note that a read
+// stopped there.
+[[nodiscard]] uint32_t ImageSizeProbeHeadBytes(void);
+void NoteShortProbeRead(void);

@@ -14,5 +14,6 @@ struct ImageProbe {
 
 // 1 with the picture's size and its decode's extra bytes; 0 with the cause
 // the load itself would give (no such file, damaged header, too large ...).
-// Reads no more than the load would read before its size check.
+// Reads no more than the load would read before its size check, and of
+// most formats only the first bytes.
 [[nodiscard]] int ProbeImageFile(const char* path, ImageProbe* probe, Failure* failure);

@@ -82,4 +82,10 @@ int JpegLoader::Decode(ImageRecord* record)
     return ok;
 }
 
-int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
+int JpegLoader::Load(const char* path, ImageRecord* record)
+{
+    // What decoding holds beside the pixels depends on the scans, which may
+    // lie anywhere in the file.
+    sizeInHead = 0;
+    return LoadThroughBuffer(this, path, record);
+}

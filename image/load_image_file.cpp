@@ -22,7 +22,7 @@ FailureCode NoDecoderCause(const char* path)
     unsigned char* bytes = nullptr;
     size_t size = 0;
     Failure cause = {};
-    if (ReadRegularFileStart(path, 0, &bytes, &size, &cause)) free(bytes);
+    if (ReadRegularFileStart(path, 0, &bytes, &size, nullptr, &cause)) free(bytes);
     return cause.code == FailureNone ? FailureUnsupported : cause.code;
 }
 
@@ -55,7 +55,7 @@ const ImageFormat* InputFormatOf(const char* path, int tellMismatch, Failure* fa
     unsigned char* bytes = nullptr;
     size_t size = 0;
     Failure unread = {};
-    if (!ReadRegularFileStart(path, kSniffBytes, &bytes, &size, &unread)) {
+    if (!ReadRegularFileStart(path, kSniffBytes, &bytes, &size, nullptr, &unread)) {
         Fail(failure, unread.code);
         return nullptr;
     }

@@ -240,7 +240,13 @@ int JpegLoader::Decode(ImageRecord* record)
 {
     return DecodeWithWic(this, record, GUID_ContainerFormatJpeg, JpegHeaderSize);
 }
-int JpegLoader::Load(const char* path, ImageRecord* record) { return LoadThroughBuffer(this, path, record); }
+int JpegLoader::Load(const char* path, ImageRecord* record)
+{
+    // What decoding holds beside the pixels depends on the scans, which may
+    // lie anywhere in the file.
+    sizeInHead = 0;
+    return LoadThroughBuffer(this, path, record);
+}
 
 // The system's codecs read PNG at 8 bits: no row of theirs loads linear light.
 static const ImageFormat kCodecFormats[] = {

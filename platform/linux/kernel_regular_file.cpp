@@ -8,16 +8,19 @@
 #include "platform/linux/kernel_open_input.h"
 #include "platform/regular_file.h"
 
-int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, Failure* failure)
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, uint64_t* fileSize,
+                         Failure* failure)
 {
     *bytes = nullptr;
     *size = 0;
+    if (fileSize) *fileSize = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!path[0]) return Fail(failure, FailureEmptyName);
     if (IsStandardInputName(path)) {
         uint32_t got = 0;
         if (!CopyOfStandardInput(count, bytes, &got, failure)) return 0;
         *size = got;
+        if (fileSize) *fileSize = got;
         return 1;
     }
     // Non-blocking, so that opening a FIFO without a writer returns at once.
@@ -50,6 +53,7 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
     }
     *bytes = data;
     *size = got;
+    if (fileSize) *fileSize = (uint64_t)info.st_size;
     return 1;
 }
 

@@ -12,16 +12,19 @@ static HANDLE OpenForReading(const char* path)
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, Failure* failure)
+int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, size_t* size, uint64_t* fileSize,
+                         Failure* failure)
 {
     *bytes = nullptr;
     *size = 0;
+    if (fileSize) *fileSize = 0;
     if (!path) return Fail(failure, FailureNotFound);
     if (!path[0]) return Fail(failure, FailureEmptyName);
     if (IsStandardInputName(path)) {
         uint32_t got = 0;
         if (!CopyOfStandardInput(count, bytes, &got, failure)) return 0;
         *size = got;
+        if (fileSize) *fileSize = got;
         return 1;
     }
     HANDLE file = OpenForReading(path);
@@ -51,6 +54,7 @@ int ReadRegularFileStart(const char* path, size_t count, unsigned char** bytes, 
     }
     *bytes = data;
     *size = got;
+    if (fileSize) *fileSize = (uint64_t)length.QuadPart;
     return 1;
 }
 

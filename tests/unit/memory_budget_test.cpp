@@ -57,6 +57,34 @@ TEST(MemoryBudget, TheProbeAgreesWithTheLoadOnEveryFixture)
     EXPECT_GT(probed, 20);
 }
 
+// The probe reads only a file's first bytes where the size is found there;
+// a header that runs on past them (a long comment) is then read whole, and
+// the file's bytes are counted whole either way.
+TEST(MemoryBudget, TheProbeFindsAHeaderBeyondTheFirstBytesAndCountsTheWholeFile)
+{
+    struct Case {
+        const char* name;
+        std::string header;
+        size_t pixelBytes;
+    } cases[] = {
+        {"short-header.pgm", "P5\n300 200\n255\n", 300 * 200},
+        {"long-comment.pgm", "P5\n#" + std::string(100000, 'c') + "\n300 200\n255\n", 300 * 200},
+        {"raw.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x2c\x01\xc8\0\x18\0", 18), 300 * 200 * 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loader_test::TempFile file(c.name);
+        std::string bytes = c.header + std::string(c.pixelBytes, '\x40');
+        file.Write(bytes);
+        ImageProbe probe;
+        Failure failure = {};
+        ASSERT_TRUE(ProbeImageFile(file.path.c_str(), &probe, &failure)) << FailureText(failure).text;
+        EXPECT_EQ(probe.width, 300);
+        EXPECT_EQ(probe.height, 200);
+        EXPECT_EQ(probe.decodeBytes, bytes.size());
+    }
+}
+
 // libjpeg holds every coefficient of a progressive file at once (64 of 2
 // bytes a block, in whole MCUs); a single sequential scan is decoded a row
 // of blocks at a time.
