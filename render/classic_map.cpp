@@ -2,6 +2,10 @@
 
 #include <math.h>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "render/cube_environment.h"
 #include "render/face_texture.h"
 #include "render/sphere_map_geometry.h"
@@ -233,6 +237,189 @@ static TopLayer TopLayerAt(const ClassicMap& map, int32_t px, int32_t py, const 
     return top;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+// Four pixels at a time, in the same operations in the same order as the
+// scalar steps above, so that every lane gives the bits its pixel would on
+// its own (no fused multiply-add: the baseline has none). The table reads
+// of the disc stay scalar.
+namespace {
+
+inline __m128 Abs4(__m128 v) { return _mm_and_ps(v, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff))); }
+
+inline __m128 Select4(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
+
+// FastAngle of four points.
+inline __m128 FastAngle4(__m128 y, __m128 x)
+{
+    __m128 ax = Abs4(x), ay = Abs4(y);
+    __m128 xBigger = _mm_cmpgt_ps(ax, ay);
+    __m128 big = Select4(xBigger, ax, ay), small = Select4(xBigger, ay, ax);
+    __m128 q = _mm_div_ps(small, big), q2 = _mm_mul_ps(q, q);
+    __m128 p = _mm_add_ps(_mm_set1_ps(0.05265332f), _mm_mul_ps(q2, _mm_set1_ps(-0.01172120f)));
+    p = _mm_add_ps(_mm_set1_ps(-0.11643287f), _mm_mul_ps(q2, p));
+    p = _mm_add_ps(_mm_set1_ps(0.19354346f), _mm_mul_ps(q2, p));
+    p = _mm_add_ps(_mm_set1_ps(-0.33262347f), _mm_mul_ps(q2, p));
+    p = _mm_add_ps(_mm_set1_ps(0.99997726f), _mm_mul_ps(q2, p));
+    __m128 a = _mm_mul_ps(q, p);
+    const __m128 zero = _mm_setzero_ps();
+    a = Select4(_mm_cmpgt_ps(ay, ax), _mm_sub_ps(_mm_set1_ps(1.57079633f), a), a);
+    a = Select4(_mm_cmplt_ps(x, zero), _mm_sub_ps(_mm_set1_ps(3.14159265f), a), a);
+    a = Select4(_mm_cmplt_ps(y, zero), _mm_sub_ps(_mm_set1_ps(6.28318531f), a), a);
+    return _mm_andnot_ps(_mm_cmpeq_ps(big, zero), a);
+}
+
+// SideAlpha of four points on one side.
+inline __m128 SideAlpha4(const FaceCoverage& c, int side, __m128 outward)
+{
+    if (c.holds[side]) return _mm_set1_ps(1.0f);
+    __m128 start = _mm_set1_ps(c.fadeStart[side]), end = _mm_set1_ps(c.fadeEnd[side]);
+    __m128 alpha = _mm_div_ps(_mm_sub_ps(end, outward), _mm_sub_ps(end, start));
+    alpha = _mm_andnot_ps(_mm_cmpge_ps(outward, end), alpha);
+    return Select4(_mm_cmple_ps(outward, start), _mm_set1_ps(1.0f), alpha);
+}
+
+inline __m128 CoverageAt4(const FaceCoverage& c, __m128 s, __m128 t)
+{
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    __m128 across = Select4(_mm_cmplt_ps(s, half), SideAlpha4(c, 0, _mm_sub_ps(one, s)), SideAlpha4(c, 1, s));
+    __m128 down = Select4(_mm_cmplt_ps(t, half), SideAlpha4(c, 2, _mm_sub_ps(one, t)), SideAlpha4(c, 3, t));
+    return _mm_mul_ps(across, down);
+}
+
+// The pixels of a run: each one's direction and top layer.
+struct RunLayers {
+    float dx[32], dz[32];
+    int32_t face[32];  // -1: no face shows (or the point is not shown)
+    float s[32], t[32], coverage[32];
+};
+
+// Directions of pixels start + i (i from first, four of them) of row y.
+inline void DirectionsAt4(const ClassicMap& map, int32_t start, int32_t first, float scaleX, float y, RunLayers* run)
+{
+    __m128 x = _mm_sub_ps(
+        _mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(start + first), _mm_setr_epi32(0, 1, 2, 3))),
+                              _mm_set1_ps(0.5f)),
+                   _mm_set1_ps(scaleX)),
+        _mm_set1_ps(1.0f));
+    _mm_storeu_ps(run->dx + first, _mm_mul_ps(_mm_set1_ps(2.0f), x));
+    float xs[4];
+    _mm_storeu_ps(xs, x);
+    int32_t sectors[4] = {0, 0, 0, 0};
+    const ClassicDisc& disc = map.disc;
+    if (disc.lastEdge != 0) {
+        __m128i sector = _mm_cvttps_epi32(_mm_mul_ps(FastAngle4(_mm_set1_ps(y), x), _mm_set1_ps(disc.sectorsPerRadian)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sectors), sector);
+    }
+    for (int k = 0; k < 4; ++k) {
+        int32_t i = first + k;
+        float inverseW;
+        int32_t sector = sectors[k] >= disc.sectors ? disc.sectors - 1 : (sectors[k] < 0 ? 0 : sectors[k]);
+        if (disc.lastEdge != 0 && DiscInverseWInSector(disc, sector, xs[k], y, &inverseW)) {
+            run->dz[i] = 2.0f - inverseW;
+            run->face[i] = 0;
+        } else {
+            run->dz[i] = 1.0f;
+            run->face[i] = map.fillCorners == 1 ? 0 : -1;
+        }
+    }
+}
+
+// The top layers of four pixels (px0 to px0 + 3) whose directions are set:
+// each face in the order TopLayerAt tries them, for the lanes still open.
+inline void TopLayersAt4(const ClassicMap& map, int32_t px0, int32_t py, float dy, int32_t first, RunLayers* run)
+{
+    static const int order[6] = {Top, Bottom, Right, Left, Front, Back};
+    __m128i faces = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run->face + first));
+    __m128 open = _mm_castsi128_ps(_mm_cmpeq_epi32(faces, _mm_setzero_si128()));
+    faces = _mm_set1_epi32(-1);
+    __m128 s = _mm_setzero_ps(), t = _mm_setzero_ps(), coverage = _mm_setzero_ps();
+    const __m128 d[3] = {_mm_loadu_ps(run->dx + first), _mm_set1_ps(dy), _mm_loadu_ps(run->dz + first)};
+    const __m128i px = _mm_add_epi32(_mm_set1_epi32(px0), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    for (int n = 0; n < 6 && _mm_movemask_ps(open); ++n) {
+        int face = order[n];
+        const int32_t* rect = map.scissor[face];
+        if (py < rect[1] || py >= rect[3]) continue;
+        __m128 m = _mm_and_ps(open, _mm_castsi128_ps(_mm_andnot_si128(_mm_cmplt_epi32(px, _mm_set1_epi32(rect[0])),
+                                                                      _mm_cmplt_epi32(px, _mm_set1_epi32(rect[2])))));
+        if (!_mm_movemask_ps(m)) continue;
+        __m128 e[3];
+        for (int k = 0; k < 3; ++k)
+            e[k] = _mm_mul_ps(_mm_set1_ps((float)faceTurns[face][k].sign), d[faceTurns[face][k].axis]);
+        __m128 q = _mm_xor_ps(e[2], _mm_set1_ps(-0.0f));
+        __m128 reach = _mm_mul_ps(_mm_set1_ps(1.02f), Abs4(q));
+        m = _mm_andnot_ps(_mm_or_ps(_mm_cmpeq_ps(q, zero),
+                                    _mm_or_ps(_mm_cmpgt_ps(Abs4(e[0]), reach), _mm_cmpgt_ps(Abs4(e[1]), reach))),
+                          m);
+        if (!_mm_movemask_ps(m)) continue;
+        __m128 scale = _mm_div_ps(half, _mm_mul_ps(_mm_set1_ps(textureFrustumHalfWidthF), q));
+        __m128 fs = _mm_add_ps(half, _mm_mul_ps(e[0], scale)), ft = _mm_add_ps(half, _mm_mul_ps(e[1], scale));
+        m = _mm_and_ps(m, _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(fs, zero), _mm_cmple_ps(fs, one)),
+                                     _mm_and_ps(_mm_cmpge_ps(ft, zero), _mm_cmple_ps(ft, one))));
+        if (!_mm_movemask_ps(m)) continue;
+        __m128 fc = CoverageAt4(map.coverage[face], fs, ft);
+        m = _mm_andnot_ps(_mm_cmpeq_ps(fc, zero), m);
+        s = Select4(m, fs, s);
+        t = Select4(m, ft, t);
+        coverage = Select4(m, fc, coverage);
+        __m128i mi = _mm_castps_si128(m);
+        faces = _mm_or_si128(_mm_and_si128(mi, _mm_set1_epi32(face)), _mm_andnot_si128(mi, faces));
+        open = _mm_andnot_ps(m, open);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->face + first), faces);
+    _mm_storeu_ps(run->s + first, s);
+    _mm_storeu_ps(run->t + first, t);
+    _mm_storeu_ps(run->coverage + first, coverage);
+}
+
+}  // namespace
+
+// A run's directions and top layers four pixels at a time (the last few
+// one by one); then the reads, as in the scalar form below.
+void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
+{
+    enum { Run = 32 };
+    RunLayers run;
+    const float dy = 2.0f * y;
+    for (int32_t start = 0; start < map.width; start += Run) {
+        int32_t count = map.width - start < Run ? map.width - start : Run;
+        int32_t whole = count & ~3;
+        for (int32_t i = 0; i < whole; i += 4) {
+            DirectionsAt4(map, start, i, scaleX, y, &run);
+            TopLayersAt4(map, start + i, py, dy, i, &run);
+        }
+        for (int32_t i = whole; i < count; ++i) {
+            float d[3];
+            TopLayer top = {-1, 0.0f, 0.0f, 0.0f};
+            if (DirectionAt(map, ((float)(start + i) + 0.5f) * scaleX - 1.0f, y, d)) top = TopLayerAt(map, start + i, py, d);
+            run.dx[i] = d[0];
+            run.dz[i] = d[2];
+            run.face[i] = top.face;
+            run.s[i] = top.s;
+            run.t[i] = top.t;
+            run.coverage[i] = top.coverage;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t frame[3] = {0, 0, 0};
+            if (run.face[i] >= 0) {
+                FaceTexel texel;
+                SampleFace(map.faces[run.face[i]], run.s[i], run.t[i], &texel);
+                float alpha = run.coverage[i] * texel.alpha;
+                if (alpha == 1.0f) {
+                    for (int c = 0; c < 3; ++c) frame[c] = Quantize(texel.rgb[c] * alpha + 0.0f * (1.0f - alpha));
+                } else {
+                    const float d[3] = {run.dx[i], dy, run.dz[i]};
+                    FrameFromDirection(map, start + i, py, d, frame);
+                }
+            }
+            unsigned char* at = bgr + 3 * (size_t)(start + i);
+            at[0] = (unsigned char)frame[2];
+            at[1] = (unsigned char)frame[1];
+            at[2] = (unsigned char)frame[0];
+        }
+    }
+}
+#else
 void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
 {
     // A run of pixels in three passes: their directions, their top layers,
@@ -267,6 +454,7 @@ void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsi
         }
     }
 }
+#endif
 
 int ClassicDirectionAt(const ClassicMap& map, int32_t px, int32_t py, float x, float y, float direction[3])
 {

@@ -133,6 +133,9 @@ TEST(CpuRenderTest, ClassicRowsAreTheirPixelsFrames)
         bool translucent;
     } cases[] = {
         {64, 97, 64, 150, 1, false}, {5, 70, 70, 150, 1, false}, {40, 75, 75, 7, 0, true}, {3, 33, 40, 150, 1, true},
+        // Rows drawn four pixels at a time and the few left over; no disc
+        // at all, with and without the corner quad; a fine disc.
+        {16, 3, 3, 150, 1, false}, {16, 130, 50, 0, 1, false}, {16, 64, 64, 2, 0, true}, {200, 257, 255, 1200, 0, false},
     };
     for (const Case& c : cases) {
         FaceSet faces([&](int i) { return GradientFace(i, c.faceSize, c.faceSize); });
