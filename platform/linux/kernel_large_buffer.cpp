@@ -7,12 +7,13 @@
 
 #include "platform/large_buffer.h"
 
-// Below a few huge pages the alignment wastes more than the faults cost.
-// Above some hundreds of MiB the system, its free huge pages used up, stalls
+// From one huge page up: six 1024-pixel faces (4 MiB each) and their 3 MiB
+// files on huge pages made a whole 512 x 512 run 0.92x as long, with no
+// higher peak. Above some hundreds of MiB the system, its free huge pages used up, stalls
 // the first touch to compact memory into more; measured here at 1 GiB that
 // cost 2 ms a MiB against 0.6 for plain pages, while buffers of 16 to
 // 256 MiB (faces of 2048 to 8192 pixels) mostly took 0.04 to 0.1 ms a MiB.
-enum : size_t { kHugePage = 2u << 20, kSmallest = 4 * kHugePage, kLargest = 128 * kHugePage, kPage = 4096 };
+enum : size_t { kHugePage = 2u << 20, kSmallest = kHugePage, kLargest = 128 * kHugePage, kPage = 4096 };
 
 void* AllocateLargeBuffer(size_t bytes)
 {
