@@ -202,6 +202,98 @@ int DecodeRows(spng_ctx* ctx, const struct spng_ihdr& ihdr, PlacedPixels* to)
     });
 }
 
+// Grey, grey and alpha, RGB and RGBA of 8 or 16 bits are taken from the
+// library as the file's own samples and made RGBA here: the library's RGBA
+// conversion goes a sample at a time and, for a grey file, costs more than
+// decoding it. The pixels are the library's: a 16-bit sample's high byte
+// (the library's own rule), grey copied to red, green and blue, and alpha
+// 255 throughout (see CarriesAlpha).
+struct Samples {
+    unsigned channels, bytes;  // a pixel's samples, a sample's bytes (host order)
+};
+
+int SamplesOf(const struct spng_ihdr& ihdr, Samples* samples)
+{
+    if (ihdr.bit_depth != 8 && ihdr.bit_depth != 16) return 0;
+    unsigned channels = 0;
+    switch (ihdr.color_type) {
+    case SPNG_COLOR_TYPE_GRAYSCALE: channels = 1; break;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
+    case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
+    default: return 0;
+    }
+    *samples = Samples{channels, ihdr.bit_depth / 8u};
+    return 1;
+}
+
+// The RGBA of pixel i of samples, as four bytes in memory order.
+template <unsigned Channels, unsigned Bytes>
+inline uint32_t PixelOf(const unsigned char* samples, size_t i)
+{
+    const unsigned high = Bytes - 1;  // a 16-bit sample's high byte, in host (little-endian) order
+    const unsigned char* p = samples + i * Channels * Bytes;
+    unsigned char rgba[4] = {p[high], Channels >= 3 ? p[Bytes + high] : p[high],
+                             Channels >= 3 ? p[2 * Bytes + high] : p[high], 255};
+    uint32_t pixel;
+    memcpy(&pixel, rgba, 4);
+    return pixel;
+}
+
+// The RGBA of pixels 0 to count - 1 of samples. Written from the last pixel
+// back, so that the samples may lie at the start of out itself: a pixel's
+// RGBA never reaches the samples of the pixels before it.
+template <unsigned Channels, unsigned Bytes>
+void ExpandSamples(const unsigned char* samples, size_t count, unsigned char* out)
+{
+    for (size_t i = count; i-- > 0;) {
+        uint32_t pixel = PixelOf<Channels, Bytes>(samples, i);
+        memcpy(out + 4 * i, &pixel, 4);
+    }
+}
+
+void ExpandRow(Samples samples, const unsigned char* from, size_t count, unsigned char* out)
+{
+    switch (samples.channels * 4 + samples.bytes) {
+    case 1 * 4 + 1: ExpandSamples<1, 1>(from, count, out); break;
+    case 1 * 4 + 2: ExpandSamples<1, 2>(from, count, out); break;
+    case 2 * 4 + 1: ExpandSamples<2, 1>(from, count, out); break;
+    case 2 * 4 + 2: ExpandSamples<2, 2>(from, count, out); break;
+    case 3 * 4 + 1: ExpandSamples<3, 1>(from, count, out); break;
+    case 3 * 4 + 2: ExpandSamples<3, 2>(from, count, out); break;
+    case 4 * 4 + 1: ExpandSamples<4, 1>(from, count, out); break;
+    default: ExpandSamples<4, 2>(from, count, out); break;
+    }
+}
+
+// Rows of samples decoded one at a time and expanded straight into their
+// places; an interlaced file's come pass by pass, so its samples are decoded
+// whole into the start of the picture's own buffer and expanded there, when
+// they fit in it (up to 4 bytes a pixel).
+int DecodeSamples(spng_ctx* ctx, const struct spng_ihdr& ihdr, Samples samples, PlacedPixels* to)
+{
+    const size_t pixelBytes = (size_t)samples.channels * samples.bytes;
+    const size_t rowBytes = (size_t)ihdr.width * pixelBytes;
+    if (ihdr.interlace_method) {
+        to->placement = RowPlacement{};
+        size_t count = (size_t)ihdr.width * ihdr.height;
+        int error = spng_decode_image(ctx, to->pixels, count * pixelBytes, SPNG_FMT_PNG, 0);
+        if (!error) ExpandRow(samples, to->pixels, count, to->pixels);
+        return error;
+    }
+    unsigned char* row = static_cast<unsigned char*>(malloc(rowBytes));
+    if (!row) return SPNG_EMEM;
+    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
+    if (!error)
+        error = EachRow(ctx, ihdr.height, SameRow, row, rowBytes, [&](uint32_t y) {
+            unsigned char* out = to->Row(y);
+            ExpandRow(samples, row, ihdr.width, out);
+            to->Finish(out);
+        });
+    free(row);
+    return error;
+}
+
 int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
                Failure* failure)
 {
@@ -214,8 +306,11 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, RowPlace
     if (!pixels) return 0;
     PlacedPixels to = {pixels, ihdr.width, ihdr.height, placement};
     int error = 0;
+    Samples samples;
     if (IsLowDepth(ihdr)) {
         error = DecodeLowDepth(ctx, ihdr, to);
+    } else if (SamplesOf(ihdr, &samples) && (!ihdr.interlace_method || samples.channels * samples.bytes <= 4)) {
+        error = DecodeSamples(ctx, ihdr, samples, &to);
     } else if (!ihdr.interlace_method) {
         error = DecodeRows(ctx, ihdr, &to);
     } else {

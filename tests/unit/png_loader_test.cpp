@@ -233,7 +233,10 @@ unsigned LowSample(uint32_t x, uint32_t y, unsigned most) { return (x * 7 + y * 
 
 // The filtered rows (filter byte 0) of a width x height picture of LowSample
 // at depth bits, in the seven passes of an interlaced file or as plain rows.
-Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlaced)
+// Each row of the picture's passes (one pass when plain, Adam7's seven
+// when interlaced) as row(y, first x, x step); an empty pass has no rows.
+template <typename Row>
+void EachPassRow(uint32_t width, uint32_t height, int interlaced, Row row)
 {
     struct Pass {
         uint32_t x0, y0, dx, dy;
@@ -241,22 +244,27 @@ Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlac
     const Pass plain[] = {{0, 0, 1, 1}};
     const Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    const unsigned most = (1u << depth) - 1;
-    Bytes raw;
     const std::vector<Pass> passes =
         interlaced ? std::vector<Pass>(adam7, adam7 + 7) : std::vector<Pass>(plain, plain + 1);
     for (const Pass& pass : passes) {
-        if (pass.x0 >= width || pass.y0 >= height) continue;  // an empty pass has no rows
-        for (uint32_t y = pass.y0; y < height; y += pass.dy) {
-            raw.push_back(0);
-            unsigned bits = 0, used = 0;
-            for (uint32_t x = pass.x0; x < width; x += pass.dx) {
-                bits = bits << depth | LowSample(x, y, most);
-                if ((used += depth) == 8) raw.push_back((unsigned char)bits), bits = used = 0;
-            }
-            if (used) raw.push_back((unsigned char)(bits << (8 - used)));
-        }
+        if (pass.x0 >= width || pass.y0 >= height) continue;
+        for (uint32_t y = pass.y0; y < height; y += pass.dy) row(y, pass.x0, pass.dx);
     }
+}
+
+Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlaced)
+{
+    const unsigned most = (1u << depth) - 1;
+    Bytes raw;
+    EachPassRow(width, height, interlaced, [&](uint32_t y, uint32_t x0, uint32_t dx) {
+        raw.push_back(0);
+        unsigned bits = 0, used = 0;
+        for (uint32_t x = x0; x < width; x += dx) {
+            bits = bits << depth | LowSample(x, y, most);
+            if ((used += depth) == 8) raw.push_back((unsigned char)bits), bits = used = 0;
+        }
+        if (used) raw.push_back((unsigned char)(bits << (8 - used)));
+    });
     return raw;
 }
 
@@ -311,6 +319,50 @@ TEST(PngLoader, LowDepthGreyAndPaletteWidenEverySampleAndRefuseShortData)
                     EXPECT_EQ(failure.code, FailureDamaged);
                     EXPECT_EQ(record.pixels, nullptr);
                 }
+}
+
+// Samples of 16 bits give their high byte (0x12FF is 0x12, not the nearest
+// 0x13), grey goes to red, green and blue, and alpha is 255 throughout, for
+// each colour type plain and interlaced (whose samples are widened within
+// the picture's own buffer where they fit in it).
+TEST(PngLoader, SixteenBitSamplesGiveTheirHighByteInEveryColourType)
+{
+    auto sample = [](uint32_t x, uint32_t y, unsigned c) {
+        return (unsigned)(((x * 37 + y * 11 + c * 70) & 0xFF) << 8 | (0xFF - ((x + y + c) & 0x7F)));
+    };
+    for (unsigned char colour : {0, 2, 4, 6})
+        for (int interlaced : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "colour " << (int)colour << (interlaced ? ", interlaced" : ""));
+            const uint32_t width = 13, height = 11;
+            const unsigned channels = colour == 0 ? 1 : colour == 4 ? 2 : colour == 2 ? 3 : 4;
+            Bytes raw;
+            EachPassRow(width, height, interlaced, [&](uint32_t y, uint32_t x0, uint32_t dx) {
+                raw.push_back(0);
+                for (uint32_t x = x0; x < width; x += dx)
+                    for (unsigned c = 0; c < channels; ++c) {
+                        raw.push_back((unsigned char)(sample(x, y, c) >> 8));
+                        raw.push_back((unsigned char)sample(x, y, c));
+                    }
+            });
+            Bytes ihdr = PngBytes::Ihdr(width, height, 16, colour);
+            ihdr.back() = (unsigned char)interlaced;
+            PngBytes png;
+            png.Chunk("IHDR", ihdr).Chunk("IDAT", PngBytes::Idat(raw)).Chunk("IEND", {});
+            TempFile file("wide.png");
+            ImageRecord record = {};
+            ASSERT_EQ(LoadImageFile(file.Write(png.bytes), &record, nullptr), 1);
+            loader_test::ExpectLoadedRecord(record, (int)width, (int)height);
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x) {
+                    unsigned char grey = (unsigned char)(sample(x, y, 0) >> 8);
+                    Bytes expect = {grey, grey, grey, 255};
+                    if (channels >= 3)
+                        expect = {grey, (unsigned char)(sample(x, y, 1) >> 8), (unsigned char)(sample(x, y, 2) >> 8), 255};
+                    const unsigned char* got = record.pixels + (y * width + x) * 4;
+                    ASSERT_EQ((Bytes{got[0], got[1], got[2], got[3]}), expect) << x << "," << y;
+                }
+            ReleaseImage(&record);
+        }
 }
 
 }  // namespace
