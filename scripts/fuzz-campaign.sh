@@ -21,6 +21,10 @@ minutes=${2:-0}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${3:-$root/build/fuzz}
 goal=${FUZZ_GOAL:-10000000}  # FUZZ_GOAL: the executions left of an earlier run
+# The dispatch targets write every input to a scratch file: on a disk that
+# costs them nine tenths of their speed, so a memory file system is used
+# when there is one and TMPDIR names no other place.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 if [ ! -x "$build/bin/$target" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF -DLUMIVEX_DESKTOP=OFF -DLUMIVEX_BENCH=OFF > /dev/null || exit 1
