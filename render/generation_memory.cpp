@@ -15,14 +15,13 @@ uint64_t InputPictureBytes(const ImageProbe& probe, InputPictureUse use, int lin
     switch (use) {
     case PictureIsAFace:
     case PictureIsDrawnWhole: break;
-    // The picture is given back as its faces are cut (CutCubeLayout): at
-    // most one face of a strip's six, or of a cross's twelve cells, is held
-    // beside it. Float faces are cut from a float picture held whole: a
-    // strip's six faces are all of it, a cross's half.
+    // The picture is given back as its faces are cut (CutCubeLayout,
+    // CutFloatCubeLayout): at most one face of a strip's six, or of a
+    // cross's twelve cells, is held beside it.
     case PictureIsALayout: {
         CubeLayout layout = CubeLayoutOfSize(probe.width, probe.height);
         int strip = layout == HorizontalStrip || layout == VerticalStrip;
-        faces = linearLight ? (strip ? pixels : pixels / 2) : (strip ? pixels / 6 : pixels / 12);
+        faces = strip ? pixels / 6 : pixels / 12;
         break;
     }
     // Each face of a cube map is decoded on its own from the file's bytes.

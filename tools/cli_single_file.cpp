@@ -84,7 +84,7 @@ int LoadFloatLayoutFaces(const char* path, const char* layoutName, FloatImage fa
     CubeLayout layout = LayoutOf(path, layoutName, picture.width, picture.height);
     int ok = 0;
     Failure failure = {};
-    if (layout != CubeLayoutNone && !(ok = SplitFloatCubeLayout(picture, layout, faces, &failure)))
+    if (layout != CubeLayoutNone && !(ok = CutFloatCubeLayout(&picture, layout, faces, &failure)))
         ReportPathLine("cannot cut ", path, " into faces: %s", FailureText(failure).text);
     ReleaseFloatImage(&picture);
     return ok;

@@ -9,6 +9,8 @@
 
 #include "image/cube_layout.h"
 #include "image/dds_cube_map.h"
+#include "image/float_budget.h"
+#include "image/float_cube_layout.h"
 #include "image/load_image_file.h"
 #include "tests/unit/direction_cube.h"
 #include "tests/unit/loader_test_support.h"
@@ -132,6 +134,25 @@ TEST(CubeLayout, EveryLayoutCutsIntoTheFacesAsLumivexTakesThem)
         ASSERT_EQ(CutCubeLayout(&owned, layouts[i], faces, nullptr), 1);
         EXPECT_EQ(owned.pixels, nullptr);
         ExpectLumivexFaces(faces, kSide);
+        // The same picture in floats is cut into the same faces, and the
+        // budget holds the six faces alone once the picture is given back.
+        FloatImage picture = {}, floatFaces[6] = {};
+        uint64_t heldBefore = FloatBytesHeld();
+        ASSERT_EQ(AllocateFloatImage(&picture, pictures[i].width, pictures[i].height, nullptr), 1);
+        for (size_t p = 0; p < (size_t)pictures[i].width * pictures[i].height; ++p)
+            for (int c = 0; c < 3; ++c) picture.pixels[3 * p + c] = (float)pictures[i].rgba[4 * p + c];
+        ASSERT_EQ(CutFloatCubeLayout(&picture, layouts[i], floatFaces, nullptr), 1);
+        EXPECT_EQ(picture.pixels, nullptr);
+        EXPECT_EQ(FloatBytesHeld() - heldBefore, 6 * FloatImageBytes(kSide, kSide));
+        for (int face = 0; face < 6; ++face) {
+            int differing = 0;
+            for (size_t p = 0; p < (size_t)kSide * kSide; ++p)
+                for (int c = 0; c < 3; ++c)
+                    differing += floatFaces[face].pixels[3 * p + c] != (float)faces[face].pixels[4 * p + c];
+            EXPECT_EQ(differing, 0) << "face " << face;
+            ReleaseFloatImage(&floatFaces[face]);
+        }
+        EXPECT_EQ(FloatBytesHeld(), heldBefore);
         ReleaseFaces(faces);
     }
 }

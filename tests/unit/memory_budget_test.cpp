@@ -118,6 +118,7 @@ TEST(MemoryBudget, ARunThatCannotFitIsRefusedBeforeItLoads)
     Put(f / "huge.tga", SolidTga(16384, 16384, 10, 20, 30));
     Put(f / "big.tga", SolidTga(8192, 8192, 10, 20, 30));
     Put(f / "strip.tga", SolidTga(6 * 6688, 6688, 10, 20, 30));
+    Put(f / "small-strip.tga", SolidTga(6 * 1024, 1024, 10, 20, 30));
     Put(f / "panorama.tga", SolidTga(16384, 8192, 10, 20, 30));
     Put(f / "small.tga", SolidTga(64, 64, 200, 100, 50));
     auto six = [&](const std::string& face) {
@@ -144,6 +145,9 @@ TEST(MemoryBudget, ARunThatCannotFitIsRefusedBeforeItLoads)
          "not enough memory for the six faces (6.1 GiB)"},
         {{"generate", "--cross", f / "strip.tga", "--max-memory", "1G"}, 1,
          "not enough memory for the layout and its faces (1.2 GiB)"},
+        // In linear light the strip's floats are given back as their faces
+        // are cut too: 112 MiB where the picture and six faces would be 192.
+        {{"generate", "--cross", f / "small-strip.tga", "--exposure", "0", "--max-memory", "170M"}, 0, nullptr},
         {{"generate", "--equirect", f / "panorama.tga", "--to", "faces", "--max-memory", "512M"}, 1,
          "not enough memory for the panorama (517 MiB) and the output"},
         // An output held whole: the DDS cube map.
