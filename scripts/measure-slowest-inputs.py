@@ -203,6 +203,9 @@ def main():
         "8-bit grey PNG": png_bomb(s, s, 8, 0),
         "8-bit grey PNG, interlaced": png_bomb(s, s, 8, 0, interlaced=True),
         "16-bit grey PNG": png_bomb(s, s, 16, 0),
+        # The largest stream under 1 MB: 768 MiB inflated (RGBA and 16-bit
+        # grey and alpha need 1.04 MB at this size).
+        "8-bit RGB PNG": png_bomb(s, s, 8, 2),
         "grey progressive JPEG, 31 scans of end-of-band runs": progressive_eob(s, 31),
         "grey progressive JPEG, 32 scans of end-of-band runs": progressive_eob(s, 32),
         "grey progressive JPEG, 500 scans of end-of-band runs": progressive_eob(s, 500),
