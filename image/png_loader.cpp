@@ -231,7 +231,12 @@ int SamplesOf(const struct spng_ihdr& ihdr, Samples* samples)
 template <unsigned Channels, unsigned Bytes>
 inline uint32_t PixelOf(const unsigned char* samples, size_t i)
 {
-    const unsigned high = Bytes - 1;  // a 16-bit sample's high byte, in host (little-endian) order
+    // A 16-bit sample's high byte: the library gives samples in host order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    const unsigned high = 0;
+#else
+    const unsigned high = Bytes - 1;
+#endif
     const unsigned char* p = samples + i * Channels * Bytes;
     unsigned char rgba[4] = {p[high], Channels >= 3 ? p[Bytes + high] : p[high],
                              Channels >= 3 ? p[2 * Bytes + high] : p[high], 255};
