@@ -286,11 +286,13 @@ inline __m128 CoverageAt4(const FaceCoverage& c, __m128 s, __m128 t)
     return _mm_mul_ps(across, down);
 }
 
+enum { kRunPixels = 32 };
+
 // The pixels of a run: each one's direction and top layer.
 struct RunLayers {
-    float dx[32], dz[32];
-    int32_t face[32];  // -1: no face shows (or the point is not shown)
-    float s[32], t[32], coverage[32];
+    float dx[kRunPixels], dz[kRunPixels];
+    int32_t face[kRunPixels];  // -1: no face shows (or the point is not shown)
+    float s[kRunPixels], t[kRunPixels], coverage[kRunPixels];
 };
 
 // Directions of pixels start + i (i from first, four of them) of row y.
@@ -378,7 +380,7 @@ inline void TopLayersAt4(const ClassicMap& map, int32_t px0, int32_t py, float d
 // one by one); then the reads, as in the scalar form below.
 void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsigned char* bgr)
 {
-    enum { Run = 32 };
+    enum { Run = kRunPixels };
     RunLayers run;
     const float dy = 2.0f * y;
     for (int32_t start = 0; start < map.width; start += Run) {
