@@ -1,11 +1,10 @@
 #include "render/face_loads.h"
 
-#include <pthread.h>
-
 #include <atomic>
 
 #include "render/cpu_render.h"
 #include "render/face_set.h"
+#include "render/worker_threads.h"
 
 // Decoders keep their state in their own frames, so a small stack is not
 // enough only for the libraries' larger locals.
@@ -47,18 +46,7 @@ int32_t LoadFacesSideBySide(int32_t threads, LoadOneFace load, void* context, Fa
     for (Failure& c : run.causes) c = Failure{};
     int32_t count = CpuRenderThreads(threads);
     if (count > kFaceCount) count = kFaceCount;
-    pthread_t started[kFaceCount];
-    int32_t startedCount = 0;
-    pthread_attr_t attributes;
-    int haveAttributes = pthread_attr_init(&attributes) == 0;
-    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
-    for (int32_t i = 1; i < count; ++i) {
-        if (pthread_create(&started[startedCount], haveAttributes ? &attributes : nullptr, LoadFaces, &run) != 0) break;
-        ++startedCount;
-    }
-    if (haveAttributes) pthread_attr_destroy(&attributes);
-    LoadFaces(&run);
-    for (int32_t i = 0; i < startedCount; ++i) pthread_join(started[i], nullptr);
+    RunOnThreads(count, kThreadStackBytes, LoadFaces, &run);
     int32_t failed = run.firstFailed.load();
     if (failed == kFaceCount) return NoFaceFailed;
     *cause = run.causes[failed];

@@ -1,12 +1,12 @@
 #include "render/ordered_strips.h"
 
-#include <pthread.h>
 #include <stdlib.h>
 
 #include <condition_variable>
 #include <mutex>
 
 #include "render/cpu_render.h"
+#include "render/worker_threads.h"
 
 enum { kThreadStackBytes = 256 * 1024 };
 
@@ -101,19 +101,7 @@ int RunOrderedStrips(const OrderedStrips& steps, Failure* failure)
     }
     int32_t count = CpuRenderThreads(steps.threads);
     if (count > steps.slots) count = steps.slots;
-    pthread_t started[MaxCpuThreads];
-    int32_t startedCount = 0;
-    pthread_attr_t attributes;
-    int haveAttributes = pthread_attr_init(&attributes) == 0;
-    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
-    for (int32_t i = 1; i < count; ++i) {
-        if (pthread_create(&started[startedCount], haveAttributes ? &attributes : nullptr, MakeStrips, &run) != 0)
-            break;
-        ++startedCount;
-    }
-    if (haveAttributes) pthread_attr_destroy(&attributes);
-    MakeStrips(&run);
-    for (int32_t i = 0; i < startedCount; ++i) pthread_join(started[i], nullptr);
+    RunOnThreads(count, kThreadStackBytes, MakeStrips, &run);
     // Every thread has left: any strip still made and not put is put here.
     {
         std::unique_lock<std::mutex> held(run.lock);

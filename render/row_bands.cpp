@@ -1,10 +1,9 @@
 #include "render/row_bands.h"
 
-#include <pthread.h>
-
 #include <atomic>
 
 #include "render/cpu_render.h"
+#include "render/worker_threads.h"
 #include "render/progress.h"
 
 // Rows are handed out a few at a time: small enough that threads finish
@@ -43,16 +42,5 @@ void DrawRowsInBands(int32_t rows, int32_t threads, DrawOneRow draw, const void*
     run.nextBand = 0;
     run.rowsDone = 0;
     int32_t count = CpuRenderThreads(threads);
-    pthread_t started[MaxCpuThreads];
-    int32_t startedCount = 0;
-    pthread_attr_t attributes;
-    int haveAttributes = pthread_attr_init(&attributes) == 0;
-    if (haveAttributes) pthread_attr_setstacksize(&attributes, kThreadStackBytes);
-    for (int32_t i = 1; i < count; ++i) {
-        if (pthread_create(&started[startedCount], haveAttributes ? &attributes : nullptr, DrawBands, &run) != 0) break;
-        ++startedCount;
-    }
-    if (haveAttributes) pthread_attr_destroy(&attributes);
-    DrawBands(&run);
-    for (int32_t i = 0; i < startedCount; ++i) pthread_join(started[i], nullptr);
+    RunOnThreads(count, kThreadStackBytes, DrawBands, &run);
 }
