@@ -43,6 +43,18 @@ HBITMAP BitmapOf(const std::string& path)
     return bitmap;
 }
 
+// The written file's size and the pixel rate, then the file removed.
+void CountWritten(benchmark::State& state, const std::string& path, const BITMAP& d)
+{
+    struct stat info;
+    state.counters["bytes"] = stat(path.c_str(), &info) == 0 ? (double)info.st_size : 0;
+    state.counters["Mpx/s"] = benchmark::Counter((double)d.bmWidth * d.bmHeight / 1e6,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["width"] = d.bmWidth;
+    state.counters["height"] = d.bmHeight;
+    unlink(path.c_str());
+}
+
 void BenchWrite(benchmark::State& state, HBITMAP bitmap, std::string path, int png)
 {
     BITMAP d = {};
@@ -54,13 +66,7 @@ void BenchWrite(benchmark::State& state, HBITMAP bitmap, std::string path, int p
             return;
         }
     }
-    struct stat info;
-    state.counters["bytes"] = stat(path.c_str(), &info) == 0 ? (double)info.st_size : 0;
-    state.counters["Mpx/s"] = benchmark::Counter((double)d.bmWidth * d.bmHeight / 1e6,
-                                                 benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["width"] = d.bmWidth;
-    state.counters["height"] = d.bmHeight;
-    unlink(path.c_str());
+    CountWritten(state, path, d);
 }
 
 struct Encoded {
@@ -99,13 +105,7 @@ void BenchStbWrite(benchmark::State& state, HBITMAP bitmap, std::string path)
             return;
         }
     }
-    struct stat info;
-    state.counters["bytes"] = stat(path.c_str(), &info) == 0 ? (double)info.st_size : 0;
-    state.counters["Mpx/s"] = benchmark::Counter((double)d.bmWidth * d.bmHeight / 1e6,
-                                                 benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["width"] = d.bmWidth;
-    state.counters["height"] = d.bmHeight;
-    unlink(path.c_str());
+    CountWritten(state, path, d);
 }
 
 }  // namespace

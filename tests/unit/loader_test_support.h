@@ -178,6 +178,18 @@ inline void ExpectLoadedRecord(const ImageRecord& image, int32_t width, int32_t 
     EXPECT_EQ(image.bitmap, nullptr);
 }
 
+// The R, G, B rows, top first, that LoadImageFile gives of a file (for a
+// PNG, libspng's decoding); empty when it does not load.
+inline Bytes LoadedRgb(const std::string& path)
+{
+    ImageRecord record = {};
+    Bytes rgb;
+    if (!LoadImageFile(path.c_str(), &record, nullptr)) return rgb;
+    for (uint32_t i = 0; i < record.byteSize; i += 4) rgb.insert(rgb.end(), record.pixels + i, record.pixels + i + 3);
+    ReleaseImage(&record);
+    return rgb;
+}
+
 inline Bytes PixelBytes(const ImageRecord& image)
 {
     if (!image.pixels) return Bytes();

@@ -64,17 +64,6 @@ Bytes TopDownRgb(const Bytes& rows, int width, int height, uint32_t rowBytes)
     return rgb;
 }
 
-// The R, G, B rows libspng (through the loader) decodes from the file.
-Bytes DecodedByLibspng(const std::string& path)
-{
-    ImageRecord record = {};
-    Bytes rgb;
-    if (!LoadImageFile(path.c_str(), &record, nullptr)) return rgb;
-    for (uint32_t i = 0; i < record.byteSize; i += 4) rgb.insert(rgb.end(), record.pixels + i, record.pixels + i + 3);
-    ReleaseImage(&record);
-    return rgb;
-}
-
 // The same through a command that writes raw RGB or a PAM file.
 Bytes DecodedByCommand(const std::string& command, const std::string& out, size_t pixels)
 {
@@ -130,7 +119,7 @@ TEST(WritePngFile, EveryDecoderReadsBackTheBitmap)
         TempFile png("out.png"), raw("out.rgb");
         ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes, nullptr), 1);
         ExpectStrictZlibStream(loader_test::ReadFixture(png.path), s.width, s.height);
-        EXPECT_EQ(DecodedByLibspng(png.path), expected) << "libspng";
+        EXPECT_EQ(loader_test::LoadedRgb(png.path), expected) << "libspng";
         size_t pixels = (size_t)s.width * s.height;
         if (haveLibpng) {
             std::string command = "/usr/bin/pngtopam '" + png.path + "' > '" + raw.path + "'";

@@ -143,17 +143,6 @@ std::vector<float> WholeFloats()
     return floats;
 }
 
-// Our loader's R, G, B rows, top first, of a file; the BMP's pixels as it.
-Bytes LoadedRgb(const std::string& path)
-{
-    ImageRecord record = {};
-    Bytes rgb;
-    if (!LoadImageFile(path.c_str(), &record, nullptr)) return rgb;
-    for (uint32_t i = 0; i < record.byteSize; i += 4) rgb.insert(rgb.end(), record.pixels + i, record.pixels + i + 3);
-    ReleaseImage(&record);
-    return rgb;
-}
-
 TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
 {
     Bytes bmp = WholeBmp(PatternRow);
@@ -183,7 +172,7 @@ TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
         ASSERT_EQ(WriteRowsStreamed(outBmp.path.c_str(), eightBit, nullptr, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outBmp.path), bmp);
         ASSERT_EQ(WriteRowsStreamed(outPng.path.c_str(), eightBit, nullptr, &failure), 1);
-        EXPECT_EQ(LoadedRgb(outPng.path), LoadedRgb(outBmp.path));
+        EXPECT_EQ(loader_test::LoadedRgb(outPng.path), loader_test::LoadedRgb(outBmp.path));
         ASSERT_EQ(WriteRowsStreamed(outHdr.path.c_str(), linear, &options, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outHdr.path), hdr);
         ASSERT_EQ(WriteRowsStreamed(outExr.path.c_str(), linear, &options, &failure), 1);
@@ -191,7 +180,7 @@ TEST(WriteRowsStreamed, EachFormatHoldsWhatTheWholePictureWouldOnAnyThreadCount)
         ASSERT_EQ(WriteRowsStreamed(outTone.path.c_str(), linear, &options, &failure), 1);
         EXPECT_EQ(loader_test::ReadFixture(outTone.path), toneMapped);
         ASSERT_EQ(WriteRowsStreamed(outTonePng.path.c_str(), linear, &options, &failure), 1);
-        EXPECT_EQ(LoadedRgb(outTonePng.path), LoadedRgb(outTone.path));
+        EXPECT_EQ(loader_test::LoadedRgb(outTonePng.path), loader_test::LoadedRgb(outTone.path));
     }
 }
 
