@@ -403,25 +403,27 @@ void ClassicRowAt(const ClassicMap& map, int32_t py, float scaleX, float y, unsi
         }
         for (int32_t i = 0; i < count; ++i) {
             int32_t frame[3] = {0, 0, 0};
-            __m128 lanes;
-            if (run.face[i] >= 0 && SampleFaceInside(map.faces[run.face[i]], run.s[i], run.t[i], &lanes) &&
-                run.coverage[i] * _mm_cvtss_f32(_mm_shuffle_ps(lanes, lanes, 3)) == 1.0f) {
-                // Opaque: each channel times 1 plus 0 is itself, so Quantize
-                // is the truncation of channel + 0.5, held to 0..255.
-                __m128i levels = _mm_cvttps_epi32(_mm_add_ps(lanes, _mm_set1_ps(0.5f)));
-                levels = _mm_packs_epi32(levels, levels);
-                uint32_t rgba = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(levels, levels));
-                unsigned char* at = bgr + 3 * (size_t)(start + i);
-                at[0] = (unsigned char)(rgba >> 16);
-                at[1] = (unsigned char)(rgba >> 8);
-                at[2] = (unsigned char)rgba;
-                continue;
-            }
             if (run.face[i] >= 0) {
+                const ImageRecord& face = map.faces[run.face[i]];
+                __m128 lanes;
+                int inside = SampleFaceInside(face, run.s[i], run.t[i], &lanes);
                 FaceTexel texel;
-                SampleFace(map.faces[run.face[i]], run.s[i], run.t[i], &texel);
+                if (inside) {
+                    texel.alpha = _mm_cvtss_f32(_mm_shuffle_ps(lanes, lanes, 3));
+                } else {
+                    SampleFace(face, run.s[i], run.t[i], &texel);
+                }
                 float alpha = run.coverage[i] * texel.alpha;
-                if (alpha == 1.0f) {
+                if (alpha == 1.0f && inside) {
+                    // Each channel times 1 plus 0 is itself, so Quantize is
+                    // the truncation of channel + 0.5, held to 0..255.
+                    __m128i levels = _mm_cvttps_epi32(_mm_add_ps(lanes, _mm_set1_ps(0.5f)));
+                    levels = _mm_packs_epi32(levels, levels);
+                    uint32_t rgba = (uint32_t)_mm_cvtsi128_si32(_mm_packus_epi16(levels, levels));
+                    frame[0] = (int32_t)(rgba & 0xFF);
+                    frame[1] = (int32_t)(rgba >> 8 & 0xFF);
+                    frame[2] = (int32_t)(rgba >> 16 & 0xFF);
+                } else if (alpha == 1.0f) {
                     for (int c = 0; c < 3; ++c) frame[c] = Quantize(texel.rgb[c] * alpha + 0.0f * (1.0f - alpha));
                 } else {
                     const float d[3] = {run.dx[i], dy, run.dz[i]};
