@@ -43,13 +43,16 @@ inline float FastAngle(float y, float x)
     return a;
 }
 
+// A sector index held to the disc's sectors.
+inline int32_t HeldDiscSector(const ClassicDisc& disc, int32_t sector)
+{
+    return sector >= disc.sectors ? disc.sectors - 1 : (sector < 0 ? 0 : sector);
+}
+
 // The sector that holds a point at that angle (FastAngle's), from 0.
 inline int32_t DiscSectorAt(const ClassicDisc& disc, float angle)
 {
-    int32_t sector = (int32_t)(angle * disc.sectorsPerRadian);
-    if (sector >= disc.sectors) sector = disc.sectors - 1;
-    if (sector < 0) sector = 0;
-    return sector;
+    return HeldDiscSector(disc, (int32_t)(angle * disc.sectorsPerRadian));
 }
 
 // DiscInverseW once the point's sector is known.

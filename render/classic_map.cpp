@@ -315,8 +315,7 @@ inline void DirectionsAt4(const ClassicMap& map, int32_t start, int32_t first, f
     for (int k = 0; k < 4; ++k) {
         int32_t i = first + k;
         float inverseW;
-        int32_t sector = sectors[k] >= disc.sectors ? disc.sectors - 1 : (sectors[k] < 0 ? 0 : sectors[k]);
-        if (disc.lastEdge != 0 && DiscInverseWInSector(disc, sector, xs[k], y, &inverseW)) {
+        if (disc.lastEdge != 0 && DiscInverseWInSector(disc, HeldDiscSector(disc, sectors[k]), xs[k], y, &inverseW)) {
             run->dz[i] = 2.0f - inverseW;
             run->face[i] = 0;
         } else {
