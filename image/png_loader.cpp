@@ -186,20 +186,15 @@ int DecodeLowDepth(spng_ctx* ctx, const struct spng_ihdr& ihdr, const PlacedPixe
     return error;
 }
 
-// Rows decoded by the library straight into their places, turned and made
-// opaque while they are still in the cache.
+// Rows decoded by the library straight into their places and turned while
+// they are still in the cache: the 8-bit palette pictures, whose pixels the
+// library gives opaque.
 int DecodeRows(spng_ctx* ctx, const struct spng_ihdr& ihdr, PlacedPixels* to)
 {
-    const int opaque = CarriesAlpha(ihdr);
     const size_t rowBytes = (size_t)ihdr.width * 4;
     int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE);
     if (error) return error;
-    return EachRow(ctx, ihdr.height, PlacedRowOf, to, rowBytes, [&](uint32_t y) {
-        unsigned char* row = to->Row(y);
-        if (opaque)
-            for (size_t i = 3; i < rowBytes; i += 4) row[i] = 255;
-        to->Finish(row);
-    });
+    return EachRow(ctx, ihdr.height, PlacedRowOf, to, rowBytes, [&](uint32_t y) { to->Finish(to->Row(y)); });
 }
 
 // Grey, grey and alpha, RGB and RGBA of 8 or 16 bits are taken from the
