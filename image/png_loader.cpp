@@ -7,7 +7,10 @@
 #include "image/checked_size.h"
 #include "image/float_budget.h"
 #include "image/image_limits.h"
+#include "image/png_image_data.h"
+#include "image/png_unfilter.h"
 #include "image/srgb.h"
+#include "platform/large_buffer.h"
 
 namespace {
 
@@ -57,48 +60,94 @@ uint32_t KeepCriticalChunks(unsigned char* data, uint32_t size)
     return used + (size - at);
 }
 
-// The header is read and the size checked before the image-sized buffer is
-// taken; the library then decodes into it.
+// The rows the image data holds: one pass of the whole picture, or Adam7's
+// seven reduced pictures one after another (an empty one holds no bytes).
+struct PngPass {
+    uint32_t width, height;      // its pixels
+    uint32_t x0, dx, y0, dy;     // where they go in the picture
+    size_t rowBytes;             // a row's bytes, without its filter byte
+};
+
+struct PngRows {
+    PngPass passes[7];
+    int count;
+    unsigned pixelBytes;     // what the filters step back by: a whole pixel's bytes, at least 1
+    uint64_t declaredBytes;  // every row with its filter byte
+};
+
+void LayOutRows(const struct spng_ihdr& ihdr, PngRows* rows)
+{
+    unsigned channels = 1;
+    switch (ihdr.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
+    default: break;
+    }
+    const uint64_t bits = (uint64_t)channels * ihdr.bit_depth;
+    *rows = PngRows{};
+    rows->pixelBytes = bits < 8 ? 1 : (unsigned)(bits / 8);
+    static const uint32_t kWhole[4] = {0, 1, 0, 1};
+    static const uint32_t kAdam7[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
+                                          {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
+    const int passes = ihdr.interlace_method ? 7 : 1;
+    for (int p = 0; p < passes; ++p) {
+        const uint32_t* at = ihdr.interlace_method ? kAdam7[p] : kWhole;
+        if (ihdr.width <= at[0] || ihdr.height <= at[2]) continue;
+        PngPass pass = {(ihdr.width - at[0] + at[1] - 1) / at[1], (ihdr.height - at[2] + at[3] - 1) / at[3],
+                        at[0], at[1], at[2], at[3], 0};
+        pass.rowBytes = (size_t)((pass.width * bits + 7) / 8);
+        rows->declaredBytes += (uint64_t)pass.height * (pass.rowBytes + 1);
+        rows->passes[rows->count++] = pass;
+    }
+}
+
+// The bytes a decode holds beside its picture: an interlaced file's stream
+// inflated whole in a buffer of its own; another's inside the picture's
+// buffer, past its end when the stream is the larger.
+uint64_t BytesBesidePicture(const struct spng_ihdr& ihdr)
+{
+    PngRows rows;
+    LayOutRows(ihdr, &rows);
+    const uint64_t picture = (uint64_t)ihdr.width * ihdr.height * 4;
+    if (ihdr.interlace_method) return rows.declaredBytes + kPngStreamRoom;
+    return (rows.declaredBytes > picture ? rows.declaredBytes - picture : 0) + kPngStreamRoom;
+}
+
 // The library's limits set, the bytes handed over, the header read and its
-// size checked.
-int ReadHeader(spng_ctx* ctx, const unsigned char* data, uint32_t size, struct spng_ihdr* ihdr, Failure* failure)
+// size checked; with countBeside, what BytesBesidePicture holds is counted
+// for a size probe on the way.
+int ReadHeader(spng_ctx* ctx, const unsigned char* data, uint32_t size, int countBeside, struct spng_ihdr* ihdr,
+               Failure* failure)
 {
     spng_set_image_limits(ctx, (uint32_t)MaxImageSide, (uint32_t)MaxImageSide);
     spng_set_chunk_limits(ctx, kMostChunkBytes, kMostKeptChunkBytes);
     spng_set_option(ctx, SPNG_CHUNK_COUNT_LIMIT, kMostChunks);
     if (int error = spng_set_png_buffer(ctx, data, size)) return Fail(failure, FailureOf(error));
     if (int error = spng_get_ihdr(ctx, ihdr)) return Fail(failure, FailureOf(error));
+    if (countBeside) CountDecodeBytes(BytesBesidePicture(*ihdr));
     return ImageSizeAllowed(ihdr->width, ihdr->height, failure);
 }
 
-// Grey or palette of 1, 2 or 4 bits: the library widens such pixels one by
-// one, seconds for a picture at the size limit. Their rows are taken packed
-// instead and widened a byte at a time through a table of the pixels each
-// byte makes.
-int IsLowDepth(const struct spng_ihdr& ihdr)
-{
-    return (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE || ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) &&
-           ihdr.bit_depth < 8;
-}
-
-// Only grey and alpha and RGBA files carry alpha; the library gives every
-// other pixel an opaque one already (the transparency chunk is never read).
-int CarriesAlpha(const struct spng_ihdr& ihdr)
-{
-    return ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA || ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-}
-
-// The pixels each packed byte makes, as the library would widen them: grey
-// levels scaled to 255, palette indexes looked up, and an index past the
-// palette's end black, as the library leaves it.
-struct LowDepthTable {
+// Grey of 1, 2 or 4 bits and palettes of every depth: a packed byte widened
+// through a table of the pixels it makes, as the library would widen them:
+// grey levels scaled to 255, palette indexes looked up, and an index past
+// the palette's end black. Every pixel is opaque (the transparency chunk is
+// never read).
+struct PackedTable {
     uint32_t pixels[256][8];
 };
 
-int BuildLowDepthTable(spng_ctx* ctx, const struct spng_ihdr& ihdr, LowDepthTable* table)
+int IsPacked(const struct spng_ihdr& ihdr)
+{
+    return ihdr.color_type == SPNG_COLOR_TYPE_INDEXED ||
+           (ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth < 8);
+}
+
+int BuildPackedTable(spng_ctx* ctx, const struct spng_ihdr& ihdr, PackedTable* table)
 {
     const unsigned depth = ihdr.bit_depth, perByte = 8 / depth, most = (1u << depth) - 1;
-    unsigned char colours[16][4] = {};
+    unsigned char colours[256][4] = {};
     if (ihdr.color_type == SPNG_COLOR_TYPE_INDEXED) {
         struct spng_plte plte;
         if (int error = spng_get_plte(ctx, &plte)) return error;
@@ -117,8 +166,8 @@ int BuildLowDepthTable(spng_ctx* ctx, const struct spng_ihdr& ihdr, LowDepthTabl
     return 0;
 }
 
-void WidenRow(const LowDepthTable& table, unsigned depth, const unsigned char* packed, uint32_t width,
-              unsigned char* out)
+void WidenPacked(const PackedTable& table, unsigned depth, const unsigned char* packed, size_t width,
+                 unsigned char* out)
 {
     const unsigned perByte = 8 / depth;
     size_t whole = width / perByte;
@@ -126,129 +175,33 @@ void WidenRow(const LowDepthTable& table, unsigned depth, const unsigned char* p
     if (size_t rest = width % perByte) memcpy(out + whole * perByte * 4, table.pixels[packed[whole]], rest * 4);
 }
 
-// Every row in file order through row (rowBytes), handed to take with its
-// index once decoded. The last row's decode reports the end of the image.
-template <typename Take>
-int EachRow(spng_ctx* ctx, uint32_t height, unsigned char* (*rowOf)(void*, uint32_t), void* context, size_t rowBytes,
-            Take take)
-{
-    for (uint32_t y = 0; y < height; ++y) {
-        int error = spng_decode_row(ctx, rowOf(context, y), rowBytes);
-        if (error && !(error == SPNG_EOI && y + 1 == height)) return error;
-        take(y);
-    }
-    return 0;
-}
-
-unsigned char* SameRow(void* row, uint32_t) { return static_cast<unsigned char*>(row); }
-
-// A row of the record laid out as placement asks: in its place, turned.
-struct PlacedPixels {
-    unsigned char* pixels;
-    uint32_t width, height;
-    RowPlacement placement;
-    unsigned char* Row(uint32_t y) const { return pixels + (size_t)PlacedRow(placement, y, height) * width * 4; }
-    void Finish(unsigned char* row) const
-    {
-        if (placement.mirrored) MirrorRows(row, width * 4, 1);
-    }
-};
-
-unsigned char* PlacedRowOf(void* context, uint32_t y) { return static_cast<PlacedPixels*>(context)->Row(y); }
-
-int DecodeLowDepth(spng_ctx* ctx, const struct spng_ihdr& ihdr, const PlacedPixels& to)
-{
-    LowDepthTable* table = static_cast<LowDepthTable*>(malloc(sizeof(LowDepthTable)));
-    if (!table) return SPNG_EMEM;
-    int error = BuildLowDepthTable(ctx, ihdr, table);
-    const size_t rowBytes = ((size_t)ihdr.width * ihdr.bit_depth + 7) / 8;
-    // An interlaced file's rows come back in seven passes, so the packed
-    // picture is held whole (an eighth of a byte a pixel at 1 bit) and
-    // widened once it is in. The library merges each pass's samples into
-    // the bytes already there, so those start cleared.
-    const size_t heldRows = ihdr.interlace_method ? ihdr.height : 1;
-    unsigned char* packed = error ? nullptr : static_cast<unsigned char*>(calloc(heldRows, rowBytes));
-    if (!error && !packed) error = SPNG_EMEM;
-    auto widen = [&](uint32_t y, const unsigned char* row) {
-        unsigned char* out = to.Row(y);
-        WidenRow(*table, ihdr.bit_depth, row, ihdr.width, out);
-        to.Finish(out);
-    };
-    if (!error && ihdr.interlace_method) {
-        error = spng_decode_image(ctx, packed, rowBytes * heldRows, SPNG_FMT_PNG, 0);
-        for (uint32_t y = 0; !error && y < ihdr.height; ++y) widen(y, packed + (size_t)y * rowBytes);
-    } else if (!error) {
-        error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
-        if (!error) error = EachRow(ctx, ihdr.height, SameRow, packed, rowBytes, [&](uint32_t y) { widen(y, packed); });
-    }
-    free(packed);
-    free(table);
-    return error;
-}
-
-// Rows decoded by the library straight into their places and turned while
-// they are still in the cache: the 8-bit palette pictures, whose pixels the
-// library gives opaque.
-int DecodeRows(spng_ctx* ctx, const struct spng_ihdr& ihdr, PlacedPixels* to)
-{
-    const size_t rowBytes = (size_t)ihdr.width * 4;
-    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_PROGRESSIVE);
-    if (error) return error;
-    return EachRow(ctx, ihdr.height, PlacedRowOf, to, rowBytes, [&](uint32_t y) { to->Finish(to->Row(y)); });
-}
-
-// Grey, grey and alpha, RGB and RGBA of 8 or 16 bits are taken from the
-// library as the file's own samples and made RGBA here: the library's RGBA
-// conversion goes a sample at a time and, for a grey file, costs more than
-// decoding it. The pixels are the library's: a 16-bit sample's high byte
-// (the library's own rule), grey copied to red, green and blue, and alpha
-// 255 throughout (see CarriesAlpha).
+// Grey, grey and alpha, RGB and RGBA of 8 or 16 bits: a pixel's RGBA is its
+// samples' high bytes (16-bit samples are big-endian in the file), grey
+// copied to red, green and blue, and alpha 255 throughout.
 struct Samples {
-    unsigned channels, bytes;  // a pixel's samples, a sample's bytes (host order)
+    unsigned channels, bytes;  // a pixel's samples, a sample's bytes
 };
 
-int SamplesOf(const struct spng_ihdr& ihdr, Samples* samples)
+Samples SamplesOf(const struct spng_ihdr& ihdr)
 {
-    if (ihdr.bit_depth != 8 && ihdr.bit_depth != 16) return 0;
-    unsigned channels = 0;
+    unsigned channels = 1;
     switch (ihdr.color_type) {
-    case SPNG_COLOR_TYPE_GRAYSCALE: channels = 1; break;
     case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
     case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
     case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
-    default: return 0;
+    default: break;
     }
-    *samples = Samples{channels, ihdr.bit_depth / 8u};
-    return 1;
+    return Samples{channels, ihdr.bit_depth / 8u};
 }
 
-// The RGBA of pixel i of samples, as four bytes in memory order.
-template <unsigned Channels, unsigned Bytes>
-inline uint32_t PixelOf(const unsigned char* samples, size_t i)
-{
-    // A 16-bit sample's high byte: the library gives samples in host order.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    const unsigned high = 0;
-#else
-    const unsigned high = Bytes - 1;
-#endif
-    const unsigned char* p = samples + i * Channels * Bytes;
-    unsigned char rgba[4] = {p[high], Channels >= 3 ? p[Bytes + high] : p[high],
-                             Channels >= 3 ? p[2 * Bytes + high] : p[high], 255};
-    uint32_t pixel;
-    memcpy(&pixel, rgba, 4);
-    return pixel;
-}
-
-// The RGBA of pixels 0 to count - 1 of samples. Written from the last pixel
-// back, so that the samples may lie at the start of out itself: a pixel's
-// RGBA never reaches the samples of the pixels before it.
 template <unsigned Channels, unsigned Bytes>
 void ExpandSamples(const unsigned char* samples, size_t count, unsigned char* out)
 {
-    for (size_t i = count; i-- > 0;) {
-        uint32_t pixel = PixelOf<Channels, Bytes>(samples, i);
-        memcpy(out + 4 * i, &pixel, 4);
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* p = samples + i * Channels * Bytes;
+        const unsigned char rgba[4] = {p[0], Channels >= 3 ? p[Bytes] : p[0], Channels >= 3 ? p[2 * Bytes] : p[0],
+                                       255};
+        memcpy(out + 4 * i, rgba, 4);
     }
 }
 
@@ -266,67 +219,164 @@ void ExpandRow(Samples samples, const unsigned char* from, size_t count, unsigne
     }
 }
 
-// Rows of samples decoded one at a time and expanded straight into their
-// places; an interlaced file's come pass by pass, so its samples are decoded
-// whole into the start of the picture's own buffer and expanded there, when
-// they fit in it (up to 4 bytes a pixel).
-int DecodeSamples(spng_ctx* ctx, const struct spng_ihdr& ihdr, Samples samples, PlacedPixels* to)
-{
-    const size_t pixelBytes = (size_t)samples.channels * samples.bytes;
-    const size_t rowBytes = (size_t)ihdr.width * pixelBytes;
-    if (ihdr.interlace_method) {
-        to->placement = RowPlacement{};
-        size_t count = (size_t)ihdr.width * ihdr.height;
-        int error = spng_decode_image(ctx, to->pixels, count * pixelBytes, SPNG_FMT_PNG, 0);
-        if (!error) ExpandRow(samples, to->pixels, count, to->pixels);
-        return error;
+// One unfiltered row made RGBA pixels, whichever kind the file holds.
+struct RowWidener {
+    const PackedTable* table;  // packed pixels; null for samples
+    unsigned depth;
+    Samples samples;
+    void Widen(const unsigned char* row, size_t count, unsigned char* out) const
+    {
+        if (table)
+            WidenPacked(*table, depth, row, count, out);
+        else
+            ExpandRow(samples, row, count, out);
     }
-    unsigned char* row = static_cast<unsigned char*>(malloc(rowBytes));
-    if (!row) return SPNG_EMEM;
-    int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE);
-    if (!error)
-        error = EachRow(ctx, ihdr.height, SameRow, row, rowBytes, [&](uint32_t y) {
-            unsigned char* out = to->Row(y);
-            ExpandRow(samples, row, ihdr.width, out);
-            to->Finish(out);
-        });
-    free(row);
-    return error;
+};
+
+// The rows of one pass unfiltered in order, each handed to take: two rows
+// of its width held, the one being made and the one above.
+template <typename Take>
+int EachUnfilteredRow(const PngPass& pass, unsigned pixelBytes, const unsigned char* stream, unsigned char* rows,
+                      Take take)
+{
+    unsigned char *prior = rows, *current = rows + pass.rowBytes;
+    memset(prior, 0, pass.rowBytes);
+    for (uint32_t r = 0; r < pass.height; ++r) {
+        const unsigned char* in = stream + (size_t)r * (pass.rowBytes + 1);
+        if (!UnfilterPngRow(in[0], in + 1, prior, current, pass.rowBytes, pixelBytes)) return 0;
+        take(r, current);
+        unsigned char* swap = prior;
+        prior = current;
+        current = swap;
+    }
+    return 1;
 }
 
-int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
+// A file not interlaced: its stream is inflated into the picture's own
+// buffer, where its last byte meets the picture's end (or from the start,
+// when the stream is the larger), and rows are made forward from the
+// start. A row of RGBA never reaches past the start of the rows still to be
+// read, as long as a pixel of the stream is no wider than one of RGBA; when
+// it is wider, the stream is larger than the picture and starts at the
+// buffer's start, so RGBA, the narrower, stays behind it. The rows come out
+// as the file shows them, mirrored if asked; a flip is left to PlaceRows.
+int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned char* stream, size_t streamBytes,
+                  uint32_t width, uint32_t height, RowPlacement* placement, unsigned char** pixels,
+                  Failure* failure)
+{
+    const PngPass& pass = rows.passes[0];
+    const size_t picture = (size_t)width * height * 4, declared = (size_t)rows.declaredBytes;
+    const size_t start = declared < picture ? picture - declared : 0;
+    const size_t bufferBytes = start + declared + kPngStreamRoom;
+    unsigned char* buffer = static_cast<unsigned char*>(AllocateLargeBuffer(bufferBytes));
+    unsigned char* held = static_cast<unsigned char*>(malloc(2 * pass.rowBytes));
+    int ok = buffer && held ? InflatePngImageData(stream, streamBytes, buffer + start, declared, failure)
+                            : Fail(failure, FailureNoMemory);
+    const int mirrored = placement->mirrored;
+    if (ok) {
+        ok = EachUnfilteredRow(pass, rows.pixelBytes, buffer + start, held,
+                               [&](uint32_t y, const unsigned char* row) {
+                                   unsigned char* out = buffer + (size_t)y * width * 4;
+                                   widen.Widen(row, width, out);
+                                   if (mirrored) MirrorRows(out, width * 4, 1);
+                               });
+        if (!ok) Fail(failure, FailureDamaged);
+    }
+    free(held);
+    if (!ok) {
+        free(buffer);
+        return 0;
+    }
+    // What the stream took past the picture is given back (realloc keeps
+    // the bytes it keeps; should it fail, the larger buffer serves as well).
+    if (unsigned char* shrunk = static_cast<unsigned char*>(realloc(buffer, picture))) buffer = shrunk;
+    *placement = RowPlacement{mirrored, 0};
+    *pixels = buffer;
+    return 1;
+}
+
+// An interlaced file: its stream inflated whole into a buffer of its own,
+// each pass's pixels set in their places as their rows are made, turned as
+// asked.
+int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigned char* stream,
+                     size_t streamBytes, uint32_t width, uint32_t height, RowPlacement placement,
+                     unsigned char** pixels, Failure* failure)
+{
+    const size_t declared = (size_t)rows.declaredBytes;
+    size_t widest = 0;
+    for (int p = 0; p < rows.count; ++p)
+        if (rows.passes[p].rowBytes > widest) widest = rows.passes[p].rowBytes;
+    unsigned char* picture = AllocateRgba(width, height, 0, failure);
+    if (!picture) return 0;
+    unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(declared + kPngStreamRoom));
+    unsigned char* held = static_cast<unsigned char*>(malloc(2 * widest + (size_t)width * 4));
+    int ok = inflated && held ? InflatePngImageData(stream, streamBytes, inflated, declared, failure)
+                              : Fail(failure, FailureNoMemory);
+    const unsigned char* from = inflated;
+    for (int p = 0; ok && p < rows.count; ++p) {
+        const PngPass& pass = rows.passes[p];
+        unsigned char* rgba = held + 2 * widest;
+        ok = EachUnfilteredRow(pass, rows.pixelBytes, from, held, [&](uint32_t r, const unsigned char* row) {
+            widen.Widen(row, pass.width, rgba);
+            unsigned char* line = picture + (size_t)PlacedRow(placement, pass.y0 + r * pass.dy, height) * width * 4;
+            for (uint32_t c = 0; c < pass.width; ++c) {
+                uint32_t x = pass.x0 + c * pass.dx;
+                memcpy(line + (size_t)(placement.mirrored ? width - 1 - x : x) * 4, rgba + (size_t)c * 4, 4);
+            }
+        });
+        if (!ok) Fail(failure, FailureDamaged);
+        from += (size_t)pass.height * (pass.rowBytes + 1);
+    }
+    free(held);
+    free(inflated);
+    if (!ok) {
+        free(picture);
+        return 0;
+    }
+    *pixels = picture;
+    return 1;
+}
+
+// The library reads and checks every chunk before the image data (their
+// order, CRCs, the palette); the image data itself is gathered, inflated
+// and unfiltered here (png_image_data.h), since the library inflates
+// through zlib, at a third of libdeflate's pace and less.
+int DecodeWith(spng_ctx* ctx, unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
                Failure* failure)
 {
     struct spng_ihdr ihdr;
-    if (!ReadHeader(ctx, data, size, &ihdr, failure)) return 0;
+    if (!ReadHeader(ctx, data, size, 1, &ihdr, failure)) return 0;
     size_t byteSize = 0;
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(failure, FailureOf(error));
     if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
-    unsigned char* pixels = AllocateRgba(ihdr.width, ihdr.height, 0, failure);
-    if (!pixels) return 0;
-    PlacedPixels to = {pixels, ihdr.width, ihdr.height, placement};
-    int error = 0;
-    Samples samples;
-    if (IsLowDepth(ihdr)) {
-        error = DecodeLowDepth(ctx, ihdr, to);
-    } else if (SamplesOf(ihdr, &samples) && (!ihdr.interlace_method || samples.channels * samples.bytes <= 4)) {
-        error = DecodeSamples(ctx, ihdr, samples, &to);
-    } else if (!ihdr.interlace_method) {
-        error = DecodeRows(ctx, ihdr, &to);
-    } else {
-        // Interlaced rows come back pass by pass: decoded whole, the rows are
-        // as the file shows them and are turned afterwards.
-        to.placement = RowPlacement{};
-        error = spng_decode_image(ctx, pixels, byteSize, SPNG_FMT_RGBA8, 0);
-        if (!error && CarriesAlpha(ihdr))
-            for (size_t i = 3; i < byteSize; i += 4) pixels[i] = 255;
-    }
-    if (error) {
-        free(pixels);
+    if (int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE))
         return Fail(failure, FailureOf(error));
+    RowWidener widen = {nullptr, ihdr.bit_depth, SamplesOf(ihdr)};
+    PackedTable* table = nullptr;
+    if (IsPacked(ihdr)) {
+        table = static_cast<PackedTable*>(malloc(sizeof(PackedTable)));
+        if (!table) return Fail(failure, FailureNoMemory);
+        if (int error = BuildPackedTable(ctx, ihdr, table)) {
+            free(table);
+            return Fail(failure, FailureOf(error));
+        }
+        widen.table = table;
     }
+    PngRows rows;
+    LayOutRows(ihdr, &rows);
+    unsigned char* stream = nullptr;
+    size_t streamBytes = 0;
+    unsigned char* pixels = nullptr;
+    int ok = GatherPngImageData(data, size, &stream, &streamBytes, failure);
+    if (ok && ihdr.interlace_method)
+        ok = DecodeInterlaced(rows, widen, stream, streamBytes, ihdr.width, ihdr.height, placement, &pixels,
+                              failure);
+    else if (ok)
+        ok = DecodeInPlace(rows, widen, stream, streamBytes, ihdr.width, ihdr.height, &placement, &pixels, failure);
+    free(table);
+    if (!ok) return 0;
     AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
-    record->placement = to.placement;
+    record->placement = placement;
     return 1;
 }
 
@@ -336,7 +386,7 @@ int DecodeWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, RowPlace
 int DecodeFloatWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
 {
     struct spng_ihdr ihdr;
-    if (!ReadHeader(ctx, data, size, &ihdr, failure)) return 0;
+    if (!ReadHeader(ctx, data, size, 0, &ihdr, failure)) return 0;
     int wide = ihdr.bit_depth == 16;
     int format = wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
     size_t sampleBytes = wide ? 2 : 1, byteSize = 0;
@@ -403,7 +453,7 @@ int LoadPngFloat(const char* path, FloatImage* image, Failure* failure)
 
 int PngLoader::Decode(ImageRecord* record)
 {
-    int ok = DecodeCritical(this, record, [&](spng_ctx* ctx, const unsigned char* bytes, uint32_t kept,
+    int ok = DecodeCritical(this, record, [&](spng_ctx* ctx, unsigned char* bytes, uint32_t kept,
                                               ImageRecord* picture, Failure* cause) {
         return DecodeWith(ctx, bytes, kept, placement, picture, cause);
     });

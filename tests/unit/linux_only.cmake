@@ -22,6 +22,7 @@ linux_only(cli_cube_inputs_test.cpp
   "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
 linux_only(cli_cube_outputs_test.cpp
   "drives lumivex-cli through a POSIX shell; lumivex-cli.exe is checked against the Linux build by tests/windows/")
+linux_only(png_image_data_test.cpp "libdeflate and libspng are the Linux build's; Windows decodes PNG with WIC")
 linux_only(png_loader_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(png_writer_test.cpp "the Windows build has no libspng yet: PNG is reported unsupported there")
 linux_only(jpeg_loader_test.cpp "the Windows build has no libjpeg-turbo yet: JPEG is reported unsupported there")

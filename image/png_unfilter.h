@@ -1,0 +1,17 @@
+// PNG's five row filters undone, one row at a time: pure functions on the
+// caller's bytes, no allocation, as the PNG specification defines them
+// (filter method 0).
+#pragma once
+
+#include <stddef.h>
+
+enum PngFilter : unsigned { PngFilterNone = 0, PngFilterSub, PngFilterUp, PngFilterAverage, PngFilterPaeth };
+
+// Row `in` (bytes long, without its filter byte) unfiltered into `out`
+// against `prior`, the row above already unfiltered (all zeros above the
+// first row of an image or pass); pixelBytes is the bytes of one whole
+// pixel, 1 for pixels narrower than a byte. `out` may be `in` itself, but
+// neither may overlap `prior`. 0 for a filter type past Paeth, which no row
+// may carry.
+[[nodiscard]] int UnfilterPngRow(unsigned filter, const unsigned char* in, const unsigned char* prior,
+                                 unsigned char* out, size_t bytes, unsigned pixelBytes);
