@@ -233,21 +233,30 @@ struct RowWidener {
     }
 };
 
-// The rows of one pass unfiltered in order, each handed to take: two rows
-// of its width held, the one being made and the one above.
+// The rows of one pass unfiltered in order, two at a time (see
+// UnfilterPngRowPair), each handed to take once made: three rows of its
+// width held, the pair being made and the row above them.
 template <typename Take>
 int EachUnfilteredRow(const PngPass& pass, unsigned pixelBytes, const unsigned char* stream, unsigned char* rows,
                       Take take)
 {
-    unsigned char *prior = rows, *current = rows + pass.rowBytes;
-    memset(prior, 0, pass.rowBytes);
-    for (uint32_t r = 0; r < pass.height; ++r) {
-        const unsigned char* in = stream + (size_t)r * (pass.rowBytes + 1);
-        if (!UnfilterPngRow(in[0], in + 1, prior, current, pass.rowBytes, pixelBytes)) return 0;
-        take(r, current);
-        unsigned char* swap = prior;
-        prior = current;
-        current = swap;
+    const size_t n = pass.rowBytes, stride = n + 1;
+    unsigned char *prior = rows, *upper = rows + n, *lower = rows + 2 * n;
+    memset(prior, 0, n);
+    for (uint32_t r = 0; r < pass.height; r += 2) {
+        const unsigned char* in = stream + (size_t)r * stride;
+        if (r + 1 == pass.height) {
+            if (!UnfilterPngRow(in[0], in + 1, prior, upper, n, pixelBytes)) return 0;
+            take(r, upper);
+            break;
+        }
+        if (!UnfilterPngRowPair(in[0], in[stride], in + 1, in + stride + 1, prior, upper, lower, n, pixelBytes))
+            return 0;
+        take(r, upper);
+        take(r + 1, lower);
+        unsigned char* spare = prior;
+        prior = lower;
+        lower = spare;
     }
     return 1;
 }
@@ -269,7 +278,7 @@ int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned c
     const size_t start = declared < picture ? picture - declared : 0;
     const size_t bufferBytes = start + declared + kPngStreamRoom;
     unsigned char* buffer = static_cast<unsigned char*>(AllocateLargeBuffer(bufferBytes));
-    unsigned char* held = static_cast<unsigned char*>(malloc(2 * pass.rowBytes));
+    unsigned char* held = static_cast<unsigned char*>(malloc(3 * pass.rowBytes));
     int ok = buffer && held ? InflatePngImageData(stream, streamBytes, buffer + start, declared, failure)
                             : Fail(failure, FailureNoMemory);
     const int mirrored = placement->mirrored;
@@ -309,13 +318,13 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
     unsigned char* picture = AllocateRgba(width, height, 0, failure);
     if (!picture) return 0;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(declared + kPngStreamRoom));
-    unsigned char* held = static_cast<unsigned char*>(malloc(2 * widest + (size_t)width * 4));
+    unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
     int ok = inflated && held ? InflatePngImageData(stream, streamBytes, inflated, declared, failure)
                               : Fail(failure, FailureNoMemory);
     const unsigned char* from = inflated;
     for (int p = 0; ok && p < rows.count; ++p) {
         const PngPass& pass = rows.passes[p];
-        unsigned char* rgba = held + 2 * widest;
+        unsigned char* rgba = held + 3 * widest;
         ok = EachUnfilteredRow(pass, rows.pixelBytes, from, held, [&](uint32_t r, const unsigned char* row) {
             widen.Widen(row, pass.width, rgba);
             unsigned char* line = picture + (size_t)PlacedRow(placement, pass.y0 + r * pass.dy, height) * width * 4;

@@ -49,33 +49,29 @@ void UnfilterPaethBytes(const unsigned char* in, const unsigned char* prior, uns
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-// A whole pixel of 3 to 8 bytes at a time, its bytes in 16-bit lanes: the
-// predictor's choice is the same for every lane, so one pixel costs what
-// one byte costs in the loop above. The run through the row is serial (each
-// pixel needs the one before), which is why the lanes go across a pixel.
-inline __m128i LoadPixel(const unsigned char* from, unsigned pixelBytes)
+// A whole pixel of 3 to 8 bytes at a time, its bytes in 16-bit lanes (each
+// byte has its own predictor, so the lanes are independent): one pixel costs
+// what one byte costs in the loop above. The run through the row is serial
+// (each pixel needs the one before), which is why the lanes go across a
+// pixel. Eight bytes are read and written at a time, the lanes past the
+// pixel unused: the bytes written past it are written again as the next
+// pixel, and the last pixels, whose eight bytes would pass the row's end,
+// go through the loop above.
+inline __m128i Load8(const unsigned char* from)
 {
-    uint64_t bits = 0;
-    memcpy(&bits, from, pixelBytes);
-    return _mm_unpacklo_epi8(_mm_cvtsi64_si128((long long)bits), _mm_setzero_si128());
-}
-
-inline void StorePixel(__m128i pixel, unsigned char* to, unsigned pixelBytes)
-{
-    uint64_t bits = (uint64_t)_mm_cvtsi128_si64(_mm_packus_epi16(pixel, pixel));
-    memcpy(to, &bits, pixelBytes);
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), _mm_setzero_si128());
 }
 
 inline __m128i Absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
-void UnfilterPaethPixels(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
-                         unsigned pixelBytes)
+template <unsigned PixelBytes>
+void UnfilterPaethPixels(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes)
 {
     const __m128i low = _mm_set1_epi16(0xff);
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
-    size_t whole = bytes / pixelBytes * pixelBytes;
-    for (size_t i = 0; i < whole; i += pixelBytes) {
-        __m128i b = LoadPixel(prior + i, pixelBytes), x = LoadPixel(in + i, pixelBytes);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += PixelBytes) {
+        __m128i b = Load8(prior + i), x = Load8(in + i);
         __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
         __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
         __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
@@ -84,12 +80,107 @@ void UnfilterPaethPixels(const unsigned char* in, const unsigned char* prior, un
         __m128i predicted = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
         a = _mm_and_si128(_mm_add_epi16(x, predicted), low);
         c = b;
-        StorePixel(a, out + i, pixelBytes);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
     }
-    // A row's bytes are whole pixels; the rest is only for a caller's odd length.
-    for (size_t i = whole; i < bytes; ++i)
-        out[i] = (unsigned char)(in[i] + Paeth(i >= pixelBytes ? out[i - pixelBytes] : 0, prior[i],
-                                               i >= pixelBytes ? prior[i - pixelBytes] : 0));
+    for (; i < bytes; ++i)
+        out[i] = (unsigned char)(in[i] + Paeth(i >= PixelBytes ? out[i - PixelBytes] : 0, prior[i],
+                                               i >= PixelBytes ? prior[i - PixelBytes] : 0));
+}
+
+int UnfilterPaethVector(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
+                        unsigned pixelBytes)
+{
+    switch (pixelBytes) {
+    case 3: UnfilterPaethPixels<3>(in, prior, out, bytes); return 1;
+    case 4: UnfilterPaethPixels<4>(in, prior, out, bytes); return 1;
+    case 6: UnfilterPaethPixels<6>(in, prior, out, bytes); return 1;
+    case 8: UnfilterPaethPixels<8>(in, prior, out, bytes); return 1;
+    default: return 0;
+    }
+}
+
+// Two rows at once for pixels of 3 or 4 bytes, a pixel of each in one
+// register: the upper row's pixel x in the low lanes, the lower row's pixel
+// x - 2 in the high ones. The lower row's pixel above is then the upper
+// row's output of two steps before, off the chain that runs from one step
+// to the next, so the serial filters run at the pace of one chain for two
+// rows. Each half has its own filter: all four predictors are formed and
+// each half takes its own.
+inline __m128i FilterMask(unsigned filter, unsigned wanted) { return _mm_set1_epi16(filter == wanted ? -1 : 0); }
+
+inline __m128i HalfMasks(unsigned upper, unsigned lower, unsigned wanted)
+{
+    return _mm_unpacklo_epi64(FilterMask(upper, wanted), FilterMask(lower, wanted));
+}
+
+// A pixel's bytes as four, reading four where the row goes on past it (the
+// byte past a 3-byte pixel is the next one's) and exactly its own at the end.
+template <unsigned PixelBytes>
+inline uint32_t LoadPixelBytes(const unsigned char* row, size_t at, size_t bytes)
+{
+    uint32_t v = 0;
+    if (at + 4 <= bytes)
+        memcpy(&v, row + at, 4);
+    else
+        memcpy(&v, row + at, PixelBytes);
+    return PixelBytes == 3 ? v & 0xFFFFFFu : v;
+}
+
+template <unsigned PixelBytes>
+inline void StorePixelBytes(uint32_t v, unsigned char* row, size_t at, size_t bytes)
+{
+    // Four bytes where the next pixel follows: its byte is written over as
+    // that pixel is made.
+    if (at + 4 <= bytes)
+        memcpy(row + at, &v, 4);
+    else
+        memcpy(row + at, &v, PixelBytes);
+}
+
+template <unsigned PixelBytes, bool BothPaeth>
+void UnfilterPixelPairs(unsigned upperFilter, unsigned lowerFilter, const unsigned char* upperIn,
+                        const unsigned char* lowerIn, const unsigned char* prior, unsigned char* upperOut,
+                        unsigned char* lowerOut, size_t pixels)
+{
+    const size_t bytes = pixels * PixelBytes;
+    const __m128i low = _mm_set1_epi16(0xff);
+    // (unused when BothPaeth)
+    const __m128i sub = HalfMasks(upperFilter, lowerFilter, PngFilterSub);
+    const __m128i up = HalfMasks(upperFilter, lowerFilter, PngFilterUp);
+    const __m128i average = HalfMasks(upperFilter, lowerFilter, PngFilterAverage);
+    const __m128i paeth = HalfMasks(upperFilter, lowerFilter, PngFilterPaeth);
+    __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
+    __m128i last = _mm_setzero_si128(), beforeLast = _mm_setzero_si128();
+    for (size_t i = 0; i < pixels + 2; ++i) {
+        const size_t at = i * PixelBytes, lowerAt = at - 2 * PixelBytes;
+        const int upperHere = i < pixels, lowerHere = i >= 2;
+        uint32_t x0 = upperHere ? LoadPixelBytes<PixelBytes>(upperIn, at, bytes) : 0;
+        uint32_t x1 = lowerHere ? LoadPixelBytes<PixelBytes>(lowerIn, lowerAt, bytes) : 0;
+        uint32_t top = upperHere ? LoadPixelBytes<PixelBytes>(prior, at, bytes) : 0;
+        __m128i zero = _mm_setzero_si128();
+        __m128i x = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, (int)x1, (int)x0), zero);
+        __m128i b = _mm_or_si128(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)top), zero), _mm_slli_si128(beforeLast, 8));
+        __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
+        __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
+        __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        __m128i useC = _mm_cmpgt_epi16(pb, pc);
+        __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+        __m128i predictor = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+        __m128i predicted = predictor;
+        if (!BothPaeth)
+            predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(sub, a), _mm_and_si128(up, b)),
+                                     _mm_or_si128(_mm_and_si128(average, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
+                                                  _mm_and_si128(paeth, predictor)));
+        a = _mm_and_si128(_mm_add_epi16(x, predicted), low);
+        c = b;
+        beforeLast = last;
+        last = a;
+        __m128i packed = _mm_packus_epi16(a, a);
+        if (upperHere) StorePixelBytes<PixelBytes>((uint32_t)_mm_cvtsi128_si32(packed), upperOut, at, bytes);
+        if (lowerHere)
+            StorePixelBytes<PixelBytes>((uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)), lowerOut, lowerAt,
+                                        bytes);
+    }
 }
 #endif
 
@@ -107,13 +198,36 @@ int UnfilterPngRow(unsigned filter, const unsigned char* in, const unsigned char
     case PngFilterAverage: UnfilterAverage(in, prior, out, bytes, pixelBytes); return 1;
     case PngFilterPaeth:
 #if defined(__SSE2__) || defined(_M_X64)
-        if (pixelBytes >= 3 && pixelBytes <= 8) {
-            UnfilterPaethPixels(in, prior, out, bytes, pixelBytes);
-            return 1;
-        }
+        if (UnfilterPaethVector(in, prior, out, bytes, pixelBytes)) return 1;
 #endif
         UnfilterPaethBytes(in, prior, out, bytes, pixelBytes);
         return 1;
     default: return 0;
     }
+}
+
+int UnfilterPngRowPair(unsigned upperFilter, unsigned lowerFilter, const unsigned char* upperIn,
+                       const unsigned char* lowerIn, const unsigned char* prior, unsigned char* upperOut,
+                       unsigned char* lowerOut, size_t bytes, unsigned pixelBytes)
+{
+    if (upperFilter > PngFilterPaeth || lowerFilter > PngFilterPaeth) return 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Paeth is the slowest filter by far; a pair with a Paeth row is done
+    // together (measured: alone, Sub and Average rows are faster singly).
+    const int paeths = (upperFilter == PngFilterPaeth) + (lowerFilter == PngFilterPaeth);
+    if (paeths && (pixelBytes == 3 || pixelBytes == 4) && bytes % pixelBytes == 0) {
+        const size_t pixels = bytes / pixelBytes;
+        if (pixelBytes == 3 && paeths == 2)
+            UnfilterPixelPairs<3, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else if (pixelBytes == 3)
+            UnfilterPixelPairs<3, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else if (paeths == 2)
+            UnfilterPixelPairs<4, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else
+            UnfilterPixelPairs<4, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        return 1;
+    }
+#endif
+    return UnfilterPngRow(upperFilter, upperIn, prior, upperOut, bytes, pixelBytes) &&
+           UnfilterPngRow(lowerFilter, lowerIn, upperOut, lowerOut, bytes, pixelBytes);
 }

@@ -203,9 +203,17 @@ def main():
         "8-bit grey PNG": png_bomb(s, s, 8, 0),
         "8-bit grey PNG, interlaced": png_bomb(s, s, 8, 0, interlaced=True),
         "16-bit grey PNG": png_bomb(s, s, 16, 0),
-        # The largest stream under 1 MB: 768 MiB inflated (RGBA and 16-bit
-        # grey and alpha need 1.04 MB at this size).
+        # The largest streams under 1 MB inflate to about 960 MiB: the RGBA
+        # and wider pictures are as tall as that allows.
         "8-bit RGB PNG": png_bomb(s, s, 8, 2),
+        "8-bit RGB PNG, interlaced": png_bomb(s, s, 8, 2, interlaced=True),
+        "8-bit RGB PNG, Paeth filter on every row": png_bomb(s, s, 8, 2, filter_type=4),
+        "8-bit RGBA PNG of 16384 x 15360": png_bomb(s, 15360, 8, 6),
+        "8-bit RGBA PNG of 16384 x 15360, interlaced": png_bomb(s, 15360, 8, 6, interlaced=True),
+        "16-bit grey and alpha PNG of 16384 x 15360, Average filter on every row": png_bomb(s, 15360, 16, 4, filter_type=3),
+        "16-bit RGB PNG of 16384 x 10240": png_bomb(s, 10240, 16, 2),
+        "16-bit RGBA PNG of 16384 x 7680, Paeth filter on every row": png_bomb(s, 7680, 16, 6, filter_type=4),
+        "16-bit RGBA PNG of 16384 x 7680, interlaced": png_bomb(s, 7680, 16, 6, interlaced=True),
         "grey progressive JPEG, 31 scans of end-of-band runs": progressive_eob(s, 31),
         "grey progressive JPEG, 32 scans of end-of-band runs": progressive_eob(s, 32),
         "grey progressive JPEG, 500 scans of end-of-band runs": progressive_eob(s, 500),
