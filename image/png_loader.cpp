@@ -1,5 +1,6 @@
 #include "image/png_loader.h"
 
+#include <pthread.h>
 #include <spng.h>
 #include <stdlib.h>
 #include <string.h>
@@ -102,16 +103,22 @@ void LayOutRows(const struct spng_ihdr& ihdr, PngRows* rows)
     }
 }
 
-// The bytes a decode holds beside its picture: an interlaced file's stream
-// inflated whole in a buffer of its own; another's inside the picture's
-// buffer, past its end when the stream is the larger.
+// A stream this much smaller than its picture is inflated past the
+// picture's end when the rows are to be flipped, so that they go straight
+// to their places (see DecodeInPlace).
+const uint64_t kPastPictureShare = 8;
+
+// The bytes a decode holds beside its picture, at most: an interlaced
+// file's stream inflated whole in a buffer of its own; another's inside the
+// picture's buffer, past its end when the stream is the larger or is
+// inflated there.
 uint64_t BytesBesidePicture(const struct spng_ihdr& ihdr)
 {
     PngRows rows;
     LayOutRows(ihdr, &rows);
-    const uint64_t picture = (uint64_t)ihdr.width * ihdr.height * 4;
-    if (ihdr.interlace_method) return rows.declaredBytes + kPngStreamRoom;
-    return (rows.declaredBytes > picture ? rows.declaredBytes - picture : 0) + kPngStreamRoom;
+    const uint64_t picture = (uint64_t)ihdr.width * ihdr.height * 4, declared = rows.declaredBytes;
+    if (ihdr.interlace_method || declared <= picture / kPastPictureShare) return declared + kPngStreamRoom;
+    return (declared > picture ? declared - picture : 0) + kPngStreamRoom;
 }
 
 // The library's limits set, the bytes handed over, the header read and its
@@ -268,26 +275,30 @@ int EachUnfilteredRow(const PngPass& pass, unsigned pixelBytes, const unsigned c
 // read, as long as a pixel of the stream is no wider than one of RGBA; when
 // it is wider, the stream is larger than the picture and starts at the
 // buffer's start, so RGBA, the narrower, stays behind it. The rows come out
-// as the file shows them, mirrored if asked; a flip is left to PlaceRows.
+// as the file shows them, mirrored if asked; a flip is left to PlaceRows,
+// except for a small stream (low depths, palettes), which is inflated past
+// the picture's end, out of the rows' way, so that they are flipped as they
+// are made.
 int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned char* stream, size_t streamBytes,
                   uint32_t width, uint32_t height, RowPlacement* placement, unsigned char** pixels,
                   Failure* failure)
 {
     const PngPass& pass = rows.passes[0];
     const size_t picture = (size_t)width * height * 4, declared = (size_t)rows.declaredBytes;
-    const size_t start = declared < picture ? picture - declared : 0;
+    const int past = placement->flipped && declared <= picture / kPastPictureShare;
+    const size_t start = past ? picture : declared < picture ? picture - declared : 0;
     const size_t bufferBytes = start + declared + kPngStreamRoom;
+    const RowPlacement made = {placement->mirrored, past};
     unsigned char* buffer = static_cast<unsigned char*>(AllocateLargeBuffer(bufferBytes));
     unsigned char* held = static_cast<unsigned char*>(malloc(3 * pass.rowBytes));
     int ok = buffer && held ? InflatePngImageData(stream, streamBytes, buffer + start, declared, failure)
                             : Fail(failure, FailureNoMemory);
-    const int mirrored = placement->mirrored;
     if (ok) {
         ok = EachUnfilteredRow(pass, rows.pixelBytes, buffer + start, held,
                                [&](uint32_t y, const unsigned char* row) {
-                                   unsigned char* out = buffer + (size_t)y * width * 4;
+                                   unsigned char* out = buffer + (size_t)PlacedRow(made, y, height) * width * 4;
                                    widen.Widen(row, width, out);
-                                   if (mirrored) MirrorRows(out, width * 4, 1);
+                                   if (made.mirrored) MirrorRows(out, width * 4, 1);
                                });
         if (!ok) Fail(failure, FailureDamaged);
     }
@@ -299,14 +310,56 @@ int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned c
     // What the stream took past the picture is given back (realloc keeps
     // the bytes it keeps; should it fail, the larger buffer serves as well).
     if (unsigned char* shrunk = static_cast<unsigned char*>(realloc(buffer, picture))) buffer = shrunk;
-    *placement = RowPlacement{mirrored, 0};
+    *placement = made;
     *pixels = buffer;
     return 1;
 }
 
+// Passes first to last - 1 of an interlaced file, their rows unfiltered
+// from their stream and their pixels set in their places, turned as asked;
+// rows holds three rows of the widest pass and one of RGBA. A record of its
+// own for each thread that runs some.
+struct PassesToPlace {
+    const PngRows* rows;
+    const RowWidener* widen;
+    const unsigned char* stream;  // the first pass's rows
+    int first, last;
+    unsigned char* picture;
+    uint32_t width, height;
+    RowPlacement placement;
+    unsigned char* held;
+    size_t widest;
+    int ok;
+};
+
+void* PlacePasses(void* argument)
+{
+    PassesToPlace& work = *static_cast<PassesToPlace*>(argument);
+    const unsigned char* from = work.stream;
+    unsigned char* rgba = work.held + 3 * work.widest;
+    const uint32_t width = work.width;
+    work.ok = 1;
+    for (int p = work.first; work.ok && p < work.last; ++p) {
+        const PngPass& pass = work.rows->passes[p];
+        work.ok = EachUnfilteredRow(pass, work.rows->pixelBytes, from, work.held, [&](uint32_t r, const unsigned char* row) {
+            work.widen->Widen(row, pass.width, rgba);
+            const uint32_t y = PlacedRow(work.placement, pass.y0 + r * pass.dy, work.height);
+            unsigned char* line = work.picture + (size_t)y * width * 4;
+            for (uint32_t c = 0; c < pass.width; ++c) {
+                uint32_t x = pass.x0 + c * pass.dx;
+                memcpy(line + (size_t)(work.placement.mirrored ? width - 1 - x : x) * 4, rgba + (size_t)c * 4, 4);
+            }
+        });
+        from += (size_t)pass.height * (pass.rowBytes + 1);
+    }
+    return nullptr;
+}
+
 // An interlaced file: its stream inflated whole into a buffer of its own,
-// each pass's pixels set in their places as their rows are made, turned as
-// asked.
+// then its passes placed. The last pass fills the odd rows, half the
+// picture, and the others the even ones, so a large picture's last pass is
+// placed by a thread of its own beside the rest, neither touching the
+// other's rows. Without the thread, one does it all.
 int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigned char* stream,
                      size_t streamBytes, uint32_t width, uint32_t height, RowPlacement placement,
                      unsigned char** pixels, Failure* failure)
@@ -318,23 +371,27 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
     unsigned char* picture = AllocateRgba(width, height, 0, failure);
     if (!picture) return 0;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(declared + kPngStreamRoom));
-    unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
+    const size_t heldBytes = 3 * widest + (size_t)width * 4;
+    unsigned char* held = static_cast<unsigned char*>(malloc(2 * heldBytes));
     int ok = inflated && held ? InflatePngImageData(stream, streamBytes, inflated, declared, failure)
                               : Fail(failure, FailureNoMemory);
-    const unsigned char* from = inflated;
-    for (int p = 0; ok && p < rows.count; ++p) {
-        const PngPass& pass = rows.passes[p];
-        unsigned char* rgba = held + 3 * widest;
-        ok = EachUnfilteredRow(pass, rows.pixelBytes, from, held, [&](uint32_t r, const unsigned char* row) {
-            widen.Widen(row, pass.width, rgba);
-            unsigned char* line = picture + (size_t)PlacedRow(placement, pass.y0 + r * pass.dy, height) * width * 4;
-            for (uint32_t c = 0; c < pass.width; ++c) {
-                uint32_t x = pass.x0 + c * pass.dx;
-                memcpy(line + (size_t)(placement.mirrored ? width - 1 - x : x) * 4, rgba + (size_t)c * 4, 4);
-            }
-        });
+    if (ok) {
+        const int split = rows.count > 1 && declared >= (1u << 20) ? rows.count - 1 : rows.count;
+        size_t lastStart = 0;
+        for (int p = 0; p < split; ++p) lastStart += (size_t)rows.passes[p].height * (rows.passes[p].rowBytes + 1);
+        PassesToPlace work[2] = {
+            {&rows, &widen, inflated, 0, split, picture, width, height, placement, held, widest, 1},
+            {&rows, &widen, inflated + lastStart, split, rows.count, picture, width, height, placement,
+             held + heldBytes, widest, 1}};
+        pthread_t thread;
+        const int threaded = split < rows.count && pthread_create(&thread, nullptr, PlacePasses, &work[1]) == 0;
+        PlacePasses(&work[0]);
+        if (threaded)
+            pthread_join(thread, nullptr);
+        else
+            PlacePasses(&work[1]);
+        ok = work[0].ok && work[1].ok;
         if (!ok) Fail(failure, FailureDamaged);
-        from += (size_t)pass.height * (pass.rowBytes + 1);
     }
     free(held);
     free(inflated);

@@ -99,7 +99,7 @@ int UnfilterPaethVector(const unsigned char* in, const unsigned char* prior, uns
     }
 }
 
-// Two rows at once for pixels of 3 or 4 bytes, a pixel of each in one
+// Two rows at once for pixels of 2 to 4 bytes, a pixel of each in one
 // register: the upper row's pixel x in the low lanes, the lower row's pixel
 // x - 2 in the high ones. The lower row's pixel above is then the upper
 // row's output of two steps before, off the chain that runs from one step
@@ -114,7 +114,7 @@ inline __m128i HalfMasks(unsigned upper, unsigned lower, unsigned wanted)
 }
 
 // A pixel's bytes as four, reading four where the row goes on past it (the
-// byte past a 3-byte pixel is the next one's) and exactly its own at the end.
+// bytes past a narrower pixel are the next one's) and exactly its own at the end.
 template <unsigned PixelBytes>
 inline uint32_t LoadPixelBytes(const unsigned char* row, size_t at, size_t bytes)
 {
@@ -123,7 +123,7 @@ inline uint32_t LoadPixelBytes(const unsigned char* row, size_t at, size_t bytes
         memcpy(&v, row + at, 4);
     else
         memcpy(&v, row + at, PixelBytes);
-    return PixelBytes == 3 ? v & 0xFFFFFFu : v;
+    return PixelBytes < 4 ? v & ((1u << 8 * PixelBytes) - 1) : v;
 }
 
 template <unsigned PixelBytes>
@@ -213,18 +213,19 @@ int UnfilterPngRowPair(unsigned upperFilter, unsigned lowerFilter, const unsigne
     if (upperFilter > PngFilterPaeth || lowerFilter > PngFilterPaeth) return 0;
 #if defined(__SSE2__) || defined(_M_X64)
     // Paeth is the slowest filter by far; a pair with a Paeth row is done
-    // together (measured: alone, Sub and Average rows are faster singly).
+    // together (measured: alone, Sub and Average rows are faster singly, and
+    // so are rows of 1-byte pixels, whose own loop is shorter).
     const int paeths = (upperFilter == PngFilterPaeth) + (lowerFilter == PngFilterPaeth);
-    if (paeths && (pixelBytes == 3 || pixelBytes == 4) && bytes % pixelBytes == 0) {
+    if (paeths && pixelBytes >= 2 && pixelBytes <= 4 && bytes % pixelBytes == 0) {
         const size_t pixels = bytes / pixelBytes;
-        if (pixelBytes == 3 && paeths == 2)
-            UnfilterPixelPairs<3, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
-        else if (pixelBytes == 3)
-            UnfilterPixelPairs<3, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
-        else if (paeths == 2)
-            UnfilterPixelPairs<4, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
-        else
-            UnfilterPixelPairs<4, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        switch (pixelBytes * 2 + (paeths == 2)) {
+        case 4: UnfilterPixelPairs<2, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        case 5: UnfilterPixelPairs<2, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        case 6: UnfilterPixelPairs<3, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        case 7: UnfilterPixelPairs<3, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        case 8: UnfilterPixelPairs<4, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        default: UnfilterPixelPairs<4, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
+        }
         return 1;
     }
 #endif

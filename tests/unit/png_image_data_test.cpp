@@ -146,6 +146,20 @@ TEST(PngImageData, RowsUnderEveryFilterGiveLibspngsPixels)
                     ASSERT_EQ(loader_test::PixelBytes(record), expected);
                     ReleaseImage(&record);
                 }
+    // Large enough that an interlaced file's last pass is placed by a
+    // thread of its own beside the others.
+    for (const Picture& p : {Picture{701, 499, 8, 6, 1}, Picture{640, 480, 8, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << p.width << " x " << p.height << (p.interlaced ? ", interlaced" : ""));
+        Bytes png = PngFile(p, Deflate(RandomRows(p, &random), 1), {});
+        uint32_t w = 0;
+        Bytes expected;
+        ASSERT_TRUE(LibspngRgba(png, &w, &expected));
+        TempFile file("large.png");
+        ImageRecord record = {};
+        ASSERT_EQ(LoadImageFile(file.Write(png), &record, nullptr), 1);
+        EXPECT_EQ(loader_test::PixelBytes(record), expected);
+        ReleaseImage(&record);
+    }
 }
 
 // The image data must be whole and intact; a few stray bytes past the rows
