@@ -182,6 +182,84 @@ void UnfilterPixelPairs(unsigned upperFilter, unsigned lowerFilter, const unsign
                                         bytes);
     }
 }
+
+// Pixels of 5 to 8 bytes fill a register each, so the two rows of a pair run
+// as two chains side by side, the lower one a pixel behind the upper, whose
+// output it takes as its row above.
+template <unsigned PixelBytes>
+inline __m128i LoadWidePixel(const unsigned char* row, size_t at, size_t bytes)
+{
+    if (at + 8 <= bytes) return Load8(row + at);
+    uint64_t v = 0;
+    memcpy(&v, row + at, PixelBytes);
+    return _mm_unpacklo_epi8(_mm_cvtsi64_si128((long long)v), _mm_setzero_si128());
+}
+
+template <unsigned PixelBytes>
+inline void StoreWidePixel(__m128i pixel, unsigned char* row, size_t at, size_t bytes)
+{
+    __m128i packed = _mm_packus_epi16(pixel, pixel);
+    if (at + 8 <= bytes) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + at), packed);
+        return;
+    }
+    uint64_t v = (uint64_t)_mm_cvtsi128_si64(packed);
+    memcpy(row + at, &v, PixelBytes);
+}
+
+struct RowMasks {
+    __m128i sub, up, average, paeth;
+};
+
+inline RowMasks MasksOf(unsigned filter)
+{
+    return RowMasks{FilterMask(filter, PngFilterSub), FilterMask(filter, PngFilterUp),
+                    FilterMask(filter, PngFilterAverage), FilterMask(filter, PngFilterPaeth)};
+}
+
+template <bool OnlyPaeth>
+inline __m128i NextPixel(const RowMasks& m, __m128i x, __m128i a, __m128i b, __m128i c)
+{
+    __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
+    __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
+    __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    __m128i useC = _mm_cmpgt_epi16(pb, pc);
+    __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+    __m128i predicted = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+    if (!OnlyPaeth)
+        predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(m.sub, a), _mm_and_si128(m.up, b)),
+                                 _mm_or_si128(_mm_and_si128(m.average, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
+                                              _mm_and_si128(m.paeth, predicted)));
+    return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
+}
+
+template <unsigned PixelBytes, bool BothPaeth>
+void UnfilterWidePairs(unsigned upperFilter, unsigned lowerFilter, const unsigned char* upperIn,
+                       const unsigned char* lowerIn, const unsigned char* prior, unsigned char* upperOut,
+                       unsigned char* lowerOut, size_t pixels)
+{
+    const size_t bytes = pixels * PixelBytes;
+    const RowMasks upperMasks = MasksOf(upperFilter), lowerMasks = MasksOf(lowerFilter);
+    __m128i a0 = _mm_setzero_si128(), c0 = a0, a1 = a0, c1 = a0;
+    for (size_t i = 0; i <= pixels; ++i) {
+        const size_t at = i * PixelBytes;
+        // The upper row's last pixel, made in the step before, is above the
+        // lower row's pixel of this step.
+        const __m128i b1 = a0;
+        if (i < pixels) {
+            __m128i b0 = LoadWidePixel<PixelBytes>(prior, at, bytes);
+            a0 = NextPixel<BothPaeth>(upperMasks, LoadWidePixel<PixelBytes>(upperIn, at, bytes), a0, b0, c0);
+            c0 = b0;
+            StoreWidePixel<PixelBytes>(a0, upperOut, at, bytes);
+        }
+        if (i > 0) {
+            a1 = NextPixel<BothPaeth>(lowerMasks, LoadWidePixel<PixelBytes>(lowerIn, at - PixelBytes, bytes), a1, b1,
+                                      c1);
+            c1 = b1;
+            StoreWidePixel<PixelBytes>(a1, lowerOut, at - PixelBytes, bytes);
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -226,6 +304,18 @@ int UnfilterPngRowPair(unsigned upperFilter, unsigned lowerFilter, const unsigne
         case 8: UnfilterPixelPairs<4, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
         default: UnfilterPixelPairs<4, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels); break;
         }
+        return 1;
+    }
+    if (paeths && (pixelBytes == 6 || pixelBytes == 8) && bytes % pixelBytes == 0) {
+        const size_t pixels = bytes / pixelBytes;
+        if (pixelBytes == 6 && paeths == 2)
+            UnfilterWidePairs<6, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else if (pixelBytes == 6)
+            UnfilterWidePairs<6, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else if (paeths == 2)
+            UnfilterWidePairs<8, true>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
+        else
+            UnfilterWidePairs<8, false>(upperFilter, lowerFilter, upperIn, lowerIn, prior, upperOut, lowerOut, pixels);
         return 1;
     }
 #endif
