@@ -403,86 +403,126 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
     return 1;
 }
 
-// The library reads and checks every chunk before the image data (their
-// order, CRCs, the palette); the image data itself is gathered, inflated
-// and unfiltered here (png_image_data.h), since the library inflates
-// through zlib, at a third of libdeflate's pace and less.
-int DecodeWith(spng_ctx* ctx, unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
+// A file ready to decode: its header read and its size allowed, every chunk
+// before the image data read and checked by the library (their order,
+// CRCs, the palette), and the image data gathered into one stream. The
+// stream itself is inflated and unfiltered here (png_image_data.h), since
+// the library inflates through zlib, at a third of libdeflate's pace or less.
+struct PreparedPng {
+    struct spng_ihdr ihdr;
+    PngRows rows;
+    RowWidener widen;
+    PackedTable* table;  // owned, for packed pixels
+    unsigned char* stream;
+    size_t streamBytes;
+};
+
+int PreparePng(spng_ctx* ctx, unsigned char* data, uint32_t size, int countBeside, PreparedPng* png,
                Failure* failure)
 {
-    struct spng_ihdr ihdr;
-    if (!ReadHeader(ctx, data, size, 1, &ihdr, failure)) return 0;
+    *png = PreparedPng{};
+    struct spng_ihdr& ihdr = png->ihdr;
+    if (!ReadHeader(ctx, data, size, countBeside, &ihdr, failure)) return 0;
     size_t byteSize = 0;
     if (int error = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &byteSize)) return Fail(failure, FailureOf(error));
     if (byteSize != (size_t)ihdr.width * ihdr.height * 4) return Fail(failure, FailureDamaged);
     if (int error = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_PNG, SPNG_DECODE_PROGRESSIVE))
         return Fail(failure, FailureOf(error));
-    RowWidener widen = {nullptr, ihdr.bit_depth, SamplesOf(ihdr)};
-    PackedTable* table = nullptr;
+    png->widen = RowWidener{nullptr, ihdr.bit_depth, SamplesOf(ihdr)};
     if (IsPacked(ihdr)) {
-        table = static_cast<PackedTable*>(malloc(sizeof(PackedTable)));
-        if (!table) return Fail(failure, FailureNoMemory);
-        if (int error = BuildPackedTable(ctx, ihdr, table)) {
-            free(table);
-            return Fail(failure, FailureOf(error));
-        }
-        widen.table = table;
+        png->table = static_cast<PackedTable*>(malloc(sizeof(PackedTable)));
+        if (!png->table) return Fail(failure, FailureNoMemory);
+        if (int error = BuildPackedTable(ctx, ihdr, png->table)) return Fail(failure, FailureOf(error));
+        png->widen.table = png->table;
     }
-    PngRows rows;
-    LayOutRows(ihdr, &rows);
-    unsigned char* stream = nullptr;
-    size_t streamBytes = 0;
+    LayOutRows(ihdr, &png->rows);
+    return GatherPngImageData(data, size, &png->stream, &png->streamBytes, failure);
+}
+
+int DecodeWith(spng_ctx* ctx, unsigned char* data, uint32_t size, RowPlacement placement, ImageRecord* record,
+               Failure* failure)
+{
+    PreparedPng png;
     unsigned char* pixels = nullptr;
-    int ok = GatherPngImageData(data, size, &stream, &streamBytes, failure);
-    if (ok && ihdr.interlace_method)
-        ok = DecodeInterlaced(rows, widen, stream, streamBytes, ihdr.width, ihdr.height, placement, &pixels,
+    int ok = PreparePng(ctx, data, size, 1, &png, failure);
+    const uint32_t width = png.ihdr.width, height = png.ihdr.height;
+    if (ok && png.ihdr.interlace_method)
+        ok = DecodeInterlaced(png.rows, png.widen, png.stream, png.streamBytes, width, height, placement, &pixels,
                               failure);
     else if (ok)
-        ok = DecodeInPlace(rows, widen, stream, streamBytes, ihdr.width, ihdr.height, &placement, &pixels, failure);
-    free(table);
+        ok = DecodeInPlace(png.rows, png.widen, png.stream, png.streamBytes, width, height, &placement, &pixels,
+                           failure);
+    free(png.table);
     if (!ok) return 0;
-    AdoptPixels(record, pixels, (int32_t)ihdr.width, (int32_t)ihdr.height);
+    AdoptPixels(record, pixels, (int32_t)width, (int32_t)height);
     record->placement = placement;
     return 1;
 }
 
-// 16 bits a sample (host order) for a 16-bit file, 8 for the others, then
-// each sample decoded from sRGB into linear light. The samples' buffer is
-// real memory beside the floats, so it counts against the budget too.
-int DecodeFloatWith(spng_ctx* ctx, const unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
+// A 16-bit file's samples decoded whole from sRGB into linear light through
+// a table of all 65,536 levels; the others' as their 8-bit RGBA. The
+// inflated stream is real memory beside the floats, so it counts against
+// the budget too.
+int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
 {
-    struct spng_ihdr ihdr;
-    if (!ReadHeader(ctx, data, size, 0, &ihdr, failure)) return 0;
-    int wide = ihdr.bit_depth == 16;
-    int format = wide ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
-    size_t sampleBytes = wide ? 2 : 1, byteSize = 0;
-    if (int error = spng_decoded_image_size(ctx, format, &byteSize)) return Fail(failure, FailureOf(error));
-    if (byteSize != (size_t)ihdr.width * ihdr.height * 4 * sampleBytes) return Fail(failure, FailureDamaged);
-    if (!AllocateFloatImage(image, ihdr.width, ihdr.height, failure)) return 0;
-    if (!ReserveFloatBytes(byteSize, (int32_t)ihdr.width, (int32_t)ihdr.height, failure)) {
+    PreparedPng png;
+    if (!PreparePng(ctx, data, size, 0, &png, failure)) {
+        free(png.table);
+        return 0;
+    }
+    const uint32_t width = png.ihdr.width, height = png.ihdr.height;
+    const size_t declared = (size_t)png.rows.declaredBytes, inflatedBytes = declared + kPngStreamRoom;
+    const int wide = png.ihdr.bit_depth == 16;
+    if (!AllocateFloatImage(image, width, height, failure)) {
+        free(png.table);
+        return 0;
+    }
+    if (!ReserveFloatBytes(inflatedBytes, (int32_t)width, (int32_t)height, failure)) {
+        free(png.table);
         ReleaseFloatImage(image);
         return 0;
     }
-    unsigned char* samples = static_cast<unsigned char*>(malloc(byteSize));
-    int error = samples ? spng_decode_image(ctx, samples, byteSize, format, 0) : SPNG_EMEM;
-    if (!error) {
-        size_t count = (size_t)ihdr.width * ihdr.height;
-        for (size_t i = 0; i < count; ++i)
-            for (int c = 0; c < 3; ++c) {
-                if (wide) {
-                    uint16_t v;
-                    memcpy(&v, samples + 2 * (4 * i + c), 2);
-                    image->pixels[3 * i + c] = SrgbToLinear(v / 65535.0f);
-                } else {
-                    image->pixels[3 * i + c] = SrgbByteToLinear(samples[4 * i + c]);
+    size_t widest = 0;
+    for (int p = 0; p < png.rows.count; ++p)
+        if (png.rows.passes[p].rowBytes > widest) widest = png.rows.passes[p].rowBytes;
+    unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(inflatedBytes));
+    unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
+    float* levels = wide ? static_cast<float*>(malloc(65536 * sizeof(float))) : nullptr;
+    int ok = inflated && held && (levels || !wide) ? 1 : Fail(failure, FailureNoMemory);
+    if (ok) ok = InflatePngImageData(png.stream, png.streamBytes, inflated, declared, failure);
+    for (uint32_t v = 0; ok && levels && v < 65536; ++v) levels[v] = SrgbToLinear(v / 65535.0f);
+    const unsigned char* from = inflated;
+    const unsigned channels = png.widen.samples.channels;
+    for (int p = 0; ok && p < png.rows.count; ++p) {
+        const PngPass& pass = png.rows.passes[p];
+        unsigned char* rgba = held + 3 * widest;
+        ok = EachUnfilteredRow(pass, png.rows.pixelBytes, from, held, [&](uint32_t r, const unsigned char* row) {
+            float* line = image->pixels + (size_t)(pass.y0 + r * pass.dy) * width * 3;
+            if (!wide) png.widen.Widen(row, pass.width, rgba);
+            for (uint32_t c = 0; c < pass.width; ++c) {
+                float* to = line + (size_t)(pass.x0 + c * pass.dx) * 3;
+                for (unsigned k = 0; k < 3; ++k) {
+                    if (wide) {
+                        // Big-endian samples; grey stands for red, green and blue.
+                        const unsigned char* sample = row + ((size_t)c * channels + (channels >= 3 ? k : 0)) * 2;
+                        to[k] = levels[(unsigned)sample[0] << 8 | sample[1]];
+                    } else {
+                        to[k] = SrgbByteToLinear(rgba[(size_t)c * 4 + k]);
+                    }
                 }
             }
+        });
+        if (!ok) Fail(failure, FailureDamaged);
+        from += (size_t)pass.height * (pass.rowBytes + 1);
     }
-    free(samples);
-    ReturnFloatBytes(byteSize);
-    if (error) {
+    free(levels);
+    free(held);
+    free(inflated);
+    free(png.table);
+    ReturnFloatBytes(inflatedBytes);
+    if (!ok) {
         ReleaseFloatImage(image);
-        return Fail(failure, FailureOf(error));
+        return 0;
     }
     return 1;
 }
