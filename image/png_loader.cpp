@@ -460,7 +460,8 @@ int DecodeWith(spng_ctx* ctx, unsigned char* data, uint32_t size, RowPlacement p
 }
 
 // A 16-bit file's samples decoded whole from sRGB into linear light through
-// a table of all 65,536 levels; the others' as their 8-bit RGBA. The
+// a table of all 65,536 levels; the others' as their 8-bit RGBA, through a
+// table of 256. The
 // inflated stream is real memory beside the floats, so it counts against
 // the budget too.
 int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
@@ -487,10 +488,12 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
         if (png.rows.passes[p].rowBytes > widest) widest = png.rows.passes[p].rowBytes;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(inflatedBytes));
     unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
-    float* levels = wide ? static_cast<float*>(malloc(65536 * sizeof(float))) : nullptr;
-    int ok = inflated && held && (levels || !wide) ? 1 : Fail(failure, FailureNoMemory);
+    const uint32_t levelCount = wide ? 65536 : 256;
+    float* levels = static_cast<float*>(malloc(levelCount * sizeof(float)));
+    int ok = inflated && held && levels ? 1 : Fail(failure, FailureNoMemory);
     if (ok) ok = InflatePngImageData(png.stream, png.streamBytes, inflated, declared, failure);
-    for (uint32_t v = 0; ok && levels && v < 65536; ++v) levels[v] = SrgbToLinear(v / 65535.0f);
+    for (uint32_t v = 0; ok && v < levelCount; ++v)
+        levels[v] = wide ? SrgbToLinear(v / 65535.0f) : SrgbByteToLinear((unsigned char)v);
     const unsigned char* from = inflated;
     const unsigned channels = png.widen.samples.channels;
     for (int p = 0; ok && p < png.rows.count; ++p) {
@@ -507,7 +510,7 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
                         const unsigned char* sample = row + ((size_t)c * channels + (channels >= 3 ? k : 0)) * 2;
                         to[k] = levels[(unsigned)sample[0] << 8 | sample[1]];
                     } else {
-                        to[k] = SrgbByteToLinear(rgba[(size_t)c * 4 + k]);
+                        to[k] = levels[rgba[(size_t)c * 4 + k]];
                     }
                 }
             }
