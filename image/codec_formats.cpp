@@ -1,11 +1,12 @@
-// The formats libspng and libjpeg-turbo decode, as rows of the format table.
+// The formats libspng (with libdeflate) and libjpeg-turbo decode, as rows of
+// the format table.
 #include "image/codec_formats.h"
 
 #include "image/jpeg_loader.h"
 #include "image/png_loader.h"
 
 static const ImageFormat kCodecFormats[] = {
-    {{"png", nullptr}, "PNG files", "PNG", "libspng",
+    {{"png", nullptr}, "PNG files", "PNG", "libspng, libdeflate",
      "every colour type and depth (16-bit reduced to 8, kept in linear light), palettes, interlaced",
      LoadWithLoader<PngLoader>, LoadPngFloat, 0, LoadPlacedWithLoader<PngLoader>},
     {{"jpg", "jpeg"}, "JPEG files", "JPEG", "libjpeg-turbo",
