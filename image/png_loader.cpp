@@ -76,16 +76,20 @@ struct PngRows {
     uint64_t declaredBytes;  // every row with its filter byte
 };
 
+// A pixel's samples: one for grey and palette indexes.
+unsigned ChannelsOf(const struct spng_ihdr& ihdr)
+{
+    switch (ihdr.color_type) {
+    case SPNG_COLOR_TYPE_TRUECOLOR: return 3;
+    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: return 2;
+    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: return 4;
+    default: return 1;
+    }
+}
+
 void LayOutRows(const struct spng_ihdr& ihdr, PngRows* rows)
 {
-    unsigned channels = 1;
-    switch (ihdr.color_type) {
-    case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
-    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
-    default: break;
-    }
-    const uint64_t bits = (uint64_t)channels * ihdr.bit_depth;
+    const uint64_t bits = (uint64_t)ChannelsOf(ihdr) * ihdr.bit_depth;
     *rows = PngRows{};
     rows->pixelBytes = bits < 8 ? 1 : (unsigned)(bits / 8);
     static const uint32_t kWhole[4] = {0, 1, 0, 1};
@@ -189,17 +193,7 @@ struct Samples {
     unsigned channels, bytes;  // a pixel's samples, a sample's bytes
 };
 
-Samples SamplesOf(const struct spng_ihdr& ihdr)
-{
-    unsigned channels = 1;
-    switch (ihdr.color_type) {
-    case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA: channels = 2; break;
-    case SPNG_COLOR_TYPE_TRUECOLOR: channels = 3; break;
-    case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA: channels = 4; break;
-    default: break;
-    }
-    return Samples{channels, ihdr.bit_depth / 8u};
-}
+Samples SamplesOf(const struct spng_ihdr& ihdr) { return Samples{ChannelsOf(ihdr), ihdr.bit_depth / 8u}; }
 
 template <unsigned Channels, unsigned Bytes>
 void ExpandSamples(const unsigned char* samples, size_t count, unsigned char* out)

@@ -64,21 +64,43 @@ inline __m128i Load8(const unsigned char* from)
 
 inline __m128i Absolute(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
+// The predictor of the loop above, lane by lane, on bytes in 16-bit lanes.
+inline __m128i PaethPredictor(__m128i a, __m128i b, __m128i c)
+{
+    __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
+    __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
+    __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    __m128i useC = _mm_cmpgt_epi16(pb, pc);
+    __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
+    return _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
+}
+
+// Which filter each lane's row has, a mask a filter; and the byte a lane
+// makes under its own.
+struct RowMasks {
+    __m128i sub, up, average, paeth;
+};
+
+template <bool OnlyPaeth>
+inline __m128i NextPixel(const RowMasks& m, __m128i x, __m128i a, __m128i b, __m128i c)
+{
+    __m128i predicted = PaethPredictor(a, b, c);
+    if (!OnlyPaeth)
+        predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(m.sub, a), _mm_and_si128(m.up, b)),
+                                 _mm_or_si128(_mm_and_si128(m.average, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
+                                              _mm_and_si128(m.paeth, predicted)));
+    return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
+}
+
 template <unsigned PixelBytes>
 void UnfilterPaethPixels(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes)
 {
-    const __m128i low = _mm_set1_epi16(0xff);
+    const RowMasks none = {};
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 8 <= bytes; i += PixelBytes) {
-        __m128i b = Load8(prior + i), x = Load8(in + i);
-        __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
-        __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
-        __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-        __m128i useC = _mm_cmpgt_epi16(pb, pc);
-        __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
-        __m128i predicted = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-        a = _mm_and_si128(_mm_add_epi16(x, predicted), low);
+        __m128i b = Load8(prior + i);
+        a = NextPixel<true>(none, Load8(in + i), a, b, c);
         c = b;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
     }
@@ -143,12 +165,10 @@ void UnfilterPixelPairs(unsigned upperFilter, unsigned lowerFilter, const unsign
                         unsigned char* lowerOut, size_t pixels)
 {
     const size_t bytes = pixels * PixelBytes;
-    const __m128i low = _mm_set1_epi16(0xff);
-    // (unused when BothPaeth)
-    const __m128i sub = HalfMasks(upperFilter, lowerFilter, PngFilterSub);
-    const __m128i up = HalfMasks(upperFilter, lowerFilter, PngFilterUp);
-    const __m128i average = HalfMasks(upperFilter, lowerFilter, PngFilterAverage);
-    const __m128i paeth = HalfMasks(upperFilter, lowerFilter, PngFilterPaeth);
+    const RowMasks masks = {HalfMasks(upperFilter, lowerFilter, PngFilterSub),
+                            HalfMasks(upperFilter, lowerFilter, PngFilterUp),
+                            HalfMasks(upperFilter, lowerFilter, PngFilterAverage),
+                            HalfMasks(upperFilter, lowerFilter, PngFilterPaeth)};
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
     __m128i last = _mm_setzero_si128(), beforeLast = _mm_setzero_si128();
     for (size_t i = 0; i < pixels + 2; ++i) {
@@ -160,18 +180,7 @@ void UnfilterPixelPairs(unsigned upperFilter, unsigned lowerFilter, const unsign
         __m128i zero = _mm_setzero_si128();
         __m128i x = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, (int)x1, (int)x0), zero);
         __m128i b = _mm_or_si128(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int)top), zero), _mm_slli_si128(beforeLast, 8));
-        __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
-        __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
-        __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-        __m128i useC = _mm_cmpgt_epi16(pb, pc);
-        __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
-        __m128i predictor = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-        __m128i predicted = predictor;
-        if (!BothPaeth)
-            predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(sub, a), _mm_and_si128(up, b)),
-                                     _mm_or_si128(_mm_and_si128(average, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
-                                                  _mm_and_si128(paeth, predictor)));
-        a = _mm_and_si128(_mm_add_epi16(x, predicted), low);
+        a = NextPixel<BothPaeth>(masks, x, a, b, c);
         c = b;
         beforeLast = last;
         last = a;
@@ -207,30 +216,10 @@ inline void StoreWidePixel(__m128i pixel, unsigned char* row, size_t at, size_t 
     memcpy(row + at, &v, PixelBytes);
 }
 
-struct RowMasks {
-    __m128i sub, up, average, paeth;
-};
-
 inline RowMasks MasksOf(unsigned filter)
 {
     return RowMasks{FilterMask(filter, PngFilterSub), FilterMask(filter, PngFilterUp),
                     FilterMask(filter, PngFilterAverage), FilterMask(filter, PngFilterPaeth)};
-}
-
-template <bool OnlyPaeth>
-inline __m128i NextPixel(const RowMasks& m, __m128i x, __m128i a, __m128i b, __m128i c)
-{
-    __m128i pa = Absolute(_mm_sub_epi16(b, c)), pb = Absolute(_mm_sub_epi16(a, c));
-    __m128i pc = Absolute(_mm_add_epi16(_mm_sub_epi16(a, c), _mm_sub_epi16(b, c)));
-    __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-    __m128i useC = _mm_cmpgt_epi16(pb, pc);
-    __m128i bc = _mm_or_si128(_mm_and_si128(useC, c), _mm_andnot_si128(useC, b));
-    __m128i predicted = _mm_or_si128(_mm_and_si128(notA, bc), _mm_andnot_si128(notA, a));
-    if (!OnlyPaeth)
-        predicted = _mm_or_si128(_mm_or_si128(_mm_and_si128(m.sub, a), _mm_and_si128(m.up, b)),
-                                 _mm_or_si128(_mm_and_si128(m.average, _mm_srli_epi16(_mm_add_epi16(a, b), 1)),
-                                              _mm_and_si128(m.paeth, predicted)));
-    return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
 }
 
 template <unsigned PixelBytes, bool BothPaeth>
