@@ -16,8 +16,9 @@
 namespace {
 
 // Ancillary chunks (text, profiles, EXIF) are kept by the library while it
-// reads; a few bytes of file must not make it hold more than this. Image
-// data chunks are streamed, not kept, and may be any size.
+// reads; a few bytes of file must not make it hold more than this. The
+// image data chunks are gathered here (png_image_data.h), never by the
+// library, and may be any size.
 const size_t kMostChunkBytes = 16u << 20;
 const size_t kMostKeptChunkBytes = 32u << 20;
 const int kMostChunks = 4096;

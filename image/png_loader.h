@@ -1,5 +1,6 @@
-// PNG of every colour type and bit depth, interlaced or not, decoded by
-// libspng: grey, grey and alpha, palette, RGB and RGBA, 16-bit samples
+// PNG of every colour type and bit depth, interlaced or not (its chunks read
+// by libspng, its image data inflated by libdeflate and unfiltered here):
+// grey, grey and alpha, palette, RGB and RGBA, 16-bit samples
 // reduced to 8 (kept whole in linear light: DecodeFloat). The colour is
 // taken as stored and every pixel comes out opaque, as with the other loaders.
 #pragma once
