@@ -454,6 +454,20 @@ int DecodeWith(spng_ctx* ctx, unsigned char* data, uint32_t size, RowPlacement p
     return 1;
 }
 
+// The linear light of every level of 16 bits (wide) or of 8, made once for
+// the process on first use.
+const float* LinearLevels(int wide)
+{
+    static float sixteen[65536], eight[256];
+    static const bool made = [] {
+        for (uint32_t v = 0; v < 65536; ++v) sixteen[v] = SrgbToLinear(v / 65535.0f);
+        for (uint32_t v = 0; v < 256; ++v) eight[v] = SrgbByteToLinear((unsigned char)v);
+        return true;
+    }();
+    (void)made;
+    return wide ? sixteen : eight;
+}
+
 // A 16-bit file's samples decoded whole from sRGB into linear light through
 // a table of all 65,536 levels; the others' as their 8-bit RGBA, through a
 // table of 256. The
@@ -483,12 +497,9 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
         if (png.rows.passes[p].rowBytes > widest) widest = png.rows.passes[p].rowBytes;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(inflatedBytes));
     unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
-    const uint32_t levelCount = wide ? 65536 : 256;
-    float* levels = static_cast<float*>(malloc(levelCount * sizeof(float)));
-    int ok = inflated && held && levels ? 1 : Fail(failure, FailureNoMemory);
+    const float* levels = LinearLevels(wide);
+    int ok = inflated && held ? 1 : Fail(failure, FailureNoMemory);
     if (ok) ok = InflatePngImageData(png.stream, png.streamBytes, inflated, declared, failure);
-    for (uint32_t v = 0; ok && v < levelCount; ++v)
-        levels[v] = wide ? SrgbToLinear(v / 65535.0f) : SrgbByteToLinear((unsigned char)v);
     const unsigned char* from = inflated;
     const unsigned channels = png.widen.samples.channels;
     for (int p = 0; ok && p < png.rows.count; ++p) {
@@ -513,7 +524,6 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
         if (!ok) Fail(failure, FailureDamaged);
         from += (size_t)pass.height * (pass.rowBytes + 1);
     }
-    free(levels);
     free(held);
     free(inflated);
     free(png.table);
