@@ -49,14 +49,7 @@ void UnfilterPaethBytes(const unsigned char* in, const unsigned char* prior, uns
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-// A whole pixel of 3 to 8 bytes at a time, its bytes in 16-bit lanes (each
-// byte has its own predictor, so the lanes are independent): one pixel costs
-// what one byte costs in the loop above. The run through the row is serial
-// (each pixel needs the one before), which is why the lanes go across a
-// pixel. Eight bytes are read and written at a time, the lanes past the
-// pixel unused: the bytes written past it are written again as the next
-// pixel, and the last pixels, whose eight bytes would pass the row's end,
-// go through the loop above.
+// Eight bytes of a row in 16-bit lanes.
 inline __m128i Load8(const unsigned char* from)
 {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)), _mm_setzero_si128());
@@ -92,31 +85,54 @@ inline __m128i NextPixel(const RowMasks& m, __m128i x, __m128i a, __m128i b, __m
     return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
 }
 
-template <unsigned PixelBytes>
-void UnfilterPaethPixels(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes)
+// One filter's predictor of the loops above, lane by lane.
+template <unsigned Filter>
+inline __m128i Predicted(__m128i a, __m128i b, __m128i c)
 {
-    const RowMasks none = {};
+    if (Filter == PngFilterSub) return a;
+    if (Filter == PngFilterAverage) return _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+    return PaethPredictor(a, b, c);
+}
+
+// A row under a filter that runs through it serially (Sub, Average, Paeth),
+// a whole pixel of 2 to 8 bytes at a time in vector lanes (each byte has its
+// own predictor, so the lanes are independent; the run through the row is
+// serial, which is why the lanes go across a pixel). Eight bytes are read
+// and written at a time, the lanes past the pixel unused: the bytes written
+// past it are written again as the next pixel, and the last pixels, whose
+// eight bytes would pass the row's end, go byte by byte.
+template <unsigned PixelBytes, unsigned Filter>
+void UnfilterPixels(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes)
+{
     __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();
     size_t i = 0;
     for (; i + 8 <= bytes; i += PixelBytes) {
         __m128i b = Load8(prior + i);
-        a = NextPixel<true>(none, Load8(in + i), a, b, c);
+        a = _mm_and_si128(_mm_add_epi16(Load8(in + i), Predicted<Filter>(a, b, c)), _mm_set1_epi16(0xff));
         c = b;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
     }
-    for (; i < bytes; ++i)
-        out[i] = (unsigned char)(in[i] + Paeth(i >= PixelBytes ? out[i - PixelBytes] : 0, prior[i],
-                                               i >= PixelBytes ? prior[i - PixelBytes] : 0));
+    for (; i < bytes; ++i) {
+        const int left = i >= PixelBytes ? out[i - PixelBytes] : 0, corner = i >= PixelBytes ? prior[i - PixelBytes] : 0;
+        const int predicted = Filter == PngFilterSub       ? left
+                              : Filter == PngFilterAverage ? (left + prior[i]) >> 1
+                                                           : Paeth(left, prior[i], corner);
+        out[i] = (unsigned char)(in[i] + predicted);
+    }
 }
 
-int UnfilterPaethVector(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
-                        unsigned pixelBytes)
+template <unsigned Filter>
+int UnfilterPixelsOf(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
+                     unsigned pixelBytes)
 {
+    // Paeth on 2-byte pixels is faster byte by byte (measured).
+    if (Filter == PngFilterPaeth && pixelBytes < 3) return 0;
     switch (pixelBytes) {
-    case 3: UnfilterPaethPixels<3>(in, prior, out, bytes); return 1;
-    case 4: UnfilterPaethPixels<4>(in, prior, out, bytes); return 1;
-    case 6: UnfilterPaethPixels<6>(in, prior, out, bytes); return 1;
-    case 8: UnfilterPaethPixels<8>(in, prior, out, bytes); return 1;
+    case 2: UnfilterPixels<2, Filter>(in, prior, out, bytes); return 1;
+    case 3: UnfilterPixels<3, Filter>(in, prior, out, bytes); return 1;
+    case 4: UnfilterPixels<4, Filter>(in, prior, out, bytes); return 1;
+    case 6: UnfilterPixels<6, Filter>(in, prior, out, bytes); return 1;
+    case 8: UnfilterPixels<8, Filter>(in, prior, out, bytes); return 1;
     default: return 0;
     }
 }
@@ -260,15 +276,24 @@ int UnfilterPngRow(unsigned filter, const unsigned char* in, const unsigned char
     case PngFilterNone:
         if (out != in) memcpy(out, in, bytes);
         return 1;
-    case PngFilterSub: UnfilterSub(in, out, bytes, pixelBytes); return 1;
     case PngFilterUp: UnfilterUp(in, prior, out, bytes); return 1;
-    case PngFilterAverage: UnfilterAverage(in, prior, out, bytes, pixelBytes); return 1;
-    case PngFilterPaeth:
 #if defined(__SSE2__) || defined(_M_X64)
-        if (UnfilterPaethVector(in, prior, out, bytes, pixelBytes)) return 1;
-#endif
-        UnfilterPaethBytes(in, prior, out, bytes, pixelBytes);
+    case PngFilterSub:
+        if (!UnfilterPixelsOf<PngFilterSub>(in, prior, out, bytes, pixelBytes)) UnfilterSub(in, out, bytes, pixelBytes);
         return 1;
+    case PngFilterAverage:
+        if (!UnfilterPixelsOf<PngFilterAverage>(in, prior, out, bytes, pixelBytes))
+            UnfilterAverage(in, prior, out, bytes, pixelBytes);
+        return 1;
+    case PngFilterPaeth:
+        if (!UnfilterPixelsOf<PngFilterPaeth>(in, prior, out, bytes, pixelBytes))
+            UnfilterPaethBytes(in, prior, out, bytes, pixelBytes);
+        return 1;
+#else
+    case PngFilterSub: UnfilterSub(in, out, bytes, pixelBytes); return 1;
+    case PngFilterAverage: UnfilterAverage(in, prior, out, bytes, pixelBytes); return 1;
+    case PngFilterPaeth: UnfilterPaethBytes(in, prior, out, bytes, pixelBytes); return 1;
+#endif
     default: return 0;
     }
 }
