@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/image_probe.h"
 #include "image/load_image_file.h"
 #include "image/png_image_data.h"
 #include "tests/unit/loader_test_support.h"
@@ -221,6 +222,40 @@ TEST(PngImageData, TheStreamMustHoldTheRowsIntactAndLittleMore)
             EXPECT_EQ(failure.code, FailureDamaged);
             EXPECT_EQ(record.pixels, nullptr);
         }
+        ReleaseImage(&record);
+    }
+}
+
+// A size probe counts, beside the file, what the decode will hold beside
+// the picture: the room past the stream always; the stream itself where it
+// is inflated outside the picture (interlaced, or small enough to go past
+// its end); and where it is larger than the picture, what it takes past it.
+TEST(PngImageData, WhatADecodeHoldsBesideItsPictureIsCountedBeforeItLoads)
+{
+    std::mt19937 random(3);
+    const uint64_t picture = 300 * 200 * 4;
+    const struct {
+        const char* why;
+        Picture p;
+        int streamBeside;  // 1: all of it, 0: none, -1: what passes the picture
+    } cases[] = {
+        {"8-bit RGB, inside the picture", {300, 200, 8, 2, 0}, 0},
+        {"16-bit RGBA, larger than the picture", {300, 200, 16, 6, 0}, -1},
+        {"1-bit grey, past the picture", {300, 200, 1, 0, 0}, 1},
+        {"8-bit RGB, interlaced", {300, 200, 8, 2, 1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const Bytes raw = RandomRows(c.p, &random);
+        const Bytes png = PngFile(c.p, Deflate(raw, 6), {});
+        TempFile file("probe.png");
+        ImageProbe probe;
+        Failure failure = {};
+        ASSERT_EQ(ProbeImageFile(file.Write(png), &probe, &failure), 1) << FailureText(failure).text;
+        uint64_t beside = c.streamBeside > 0 ? raw.size() : c.streamBeside < 0 ? raw.size() - picture : 0;
+        EXPECT_EQ(probe.decodeBytes, png.size() + beside + kPngStreamRoom);
+        ImageRecord record = {};
+        ASSERT_EQ(LoadImageFile(file.path.c_str(), &record, &failure), 1);
         ReleaseImage(&record);
     }
 }
