@@ -22,9 +22,12 @@ enum : size_t { kHugePage = 2u << 20, kSmallest = kHugePage, kLargest = 128 * kH
 // touches, as long as inflating a PNG's gigabyte takes. A thread of its own
 // faults its pages in (MADV_POPULATE_WRITE: page tables only, no byte
 // written, so it may race the decoder writing the same pages) while the
-// decoder works, a few MiB at a time from the start. Once the buffer is freed
-// the advice fails and the thread ends; advice on memory mapped there since
-// would only fault that in early.
+// decoder works, a few MiB at a time from the end: decoders write mostly
+// from the start, so the two meet once instead of faulting the same pages
+// side by side all the way (measured from the start: PNG loads at the size
+// limit took 15 to 25% longer). Once the buffer is freed the advice fails
+// and the thread ends; advice on memory mapped there since would only fault
+// that in early.
 namespace {
 struct Populate {
     uintptr_t start, end;
@@ -36,9 +39,10 @@ static void* PopulatePages(void* argument)
     Populate range = *static_cast<Populate*>(argument);
     free(argument);
     const size_t step = 8 * kHugePage;
-    for (uintptr_t at = range.start; at < range.end; at += step) {
-        size_t length = range.end - at < step ? range.end - at : step;
-        if (madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) != 0) break;
+    for (uintptr_t end = range.end; end > range.start;) {
+        uintptr_t at = end - range.start < step ? range.start : end - step;
+        if (madvise(reinterpret_cast<void*>(at), end - at, MADV_POPULATE_WRITE) != 0) break;
+        end = at;
     }
     return nullptr;
 }
