@@ -9,7 +9,8 @@
 
 namespace {
 
-// The specification's predictor, ties broken towards a, then b.
+// Paeth's predictor: of left (a), above (b) and upper left (c), the one
+// nearest a + b - c, ties going to a, then b.
 inline unsigned char Paeth(int a, int b, int c)
 {
     int pa = b - c, pb = a - c, pc = a + b - 2 * c;

@@ -1,6 +1,5 @@
-// PNG's five row filters undone, one row at a time: pure functions on the
-// caller's bytes, no allocation, as the PNG specification defines them
-// (filter method 0).
+// PNG's five row filters (filter method 0) undone, one row at a time: pure
+// functions on the caller's bytes, no allocation.
 #pragma once
 
 #include <stddef.h>
