@@ -75,7 +75,11 @@ struct PngRows {
     int count;
     unsigned pixelBytes;     // what the filters step back by: a whole pixel's bytes, at least 1
     uint64_t declaredBytes;  // every row with its filter byte
+    size_t widestRowBytes;   // the widest pass's rowBytes
 };
+
+// A pass's rows in the stream, each with its filter byte.
+size_t PassBytes(const PngPass& pass) { return (size_t)pass.height * (pass.rowBytes + 1); }
 
 // A pixel's samples: one for grey and palette indexes.
 unsigned ChannelsOf(const struct spng_ihdr& ihdr)
@@ -103,15 +107,16 @@ void LayOutRows(const struct spng_ihdr& ihdr, PngRows* rows)
         PngPass pass = {(ihdr.width - at[0] + at[1] - 1) / at[1], (ihdr.height - at[2] + at[3] - 1) / at[3],
                         at[0], at[1], at[2], at[3], 0};
         pass.rowBytes = (size_t)((pass.width * bits + 7) / 8);
-        rows->declaredBytes += (uint64_t)pass.height * (pass.rowBytes + 1);
+        rows->declaredBytes += PassBytes(pass);
+        if (pass.rowBytes > rows->widestRowBytes) rows->widestRowBytes = pass.rowBytes;
         rows->passes[rows->count++] = pass;
     }
 }
 
-// A stream this much smaller than its picture is inflated past the
+// A stream of at most an eighth of its picture is inflated past the
 // picture's end when the rows are to be flipped, so that they go straight
 // to their places (see DecodeInPlace).
-const uint64_t kPastPictureShare = 8;
+int FitsPastPicture(uint64_t declared, uint64_t picture) { return declared <= picture / 8; }
 
 // The bytes a decode holds beside its picture, at most: an interlaced
 // file's stream inflated whole in a buffer of its own; another's inside the
@@ -122,7 +127,7 @@ uint64_t BytesBesidePicture(const struct spng_ihdr& ihdr)
     PngRows rows;
     LayOutRows(ihdr, &rows);
     const uint64_t picture = (uint64_t)ihdr.width * ihdr.height * 4, declared = rows.declaredBytes;
-    if (ihdr.interlace_method || declared <= picture / kPastPictureShare) return declared + kPngStreamRoom;
+    if (ihdr.interlace_method || FitsPastPicture(declared, picture)) return declared + kPngStreamRoom;
     return (declared > picture ? declared - picture : 0) + kPngStreamRoom;
 }
 
@@ -280,7 +285,7 @@ int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned c
 {
     const PngPass& pass = rows.passes[0];
     const size_t picture = (size_t)width * height * 4, declared = (size_t)rows.declaredBytes;
-    const int past = placement->flipped && declared <= picture / kPastPictureShare;
+    const int past = placement->flipped && FitsPastPicture(declared, picture);
     const size_t start = past ? picture : declared < picture ? picture - declared : 0;
     const size_t bufferBytes = start + declared + kPngStreamRoom;
     const RowPlacement made = {placement->mirrored, past};
@@ -345,7 +350,7 @@ void* PlacePasses(void* argument)
                 memcpy(line + (size_t)(work.placement.mirrored ? width - 1 - x : x) * 4, rgba + (size_t)c * 4, 4);
             }
         });
-        from += (size_t)pass.height * (pass.rowBytes + 1);
+        from += PassBytes(pass);
     }
     return nullptr;
 }
@@ -359,10 +364,7 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
                      size_t streamBytes, uint32_t width, uint32_t height, RowPlacement placement,
                      unsigned char** pixels, Failure* failure)
 {
-    const size_t declared = (size_t)rows.declaredBytes;
-    size_t widest = 0;
-    for (int p = 0; p < rows.count; ++p)
-        if (rows.passes[p].rowBytes > widest) widest = rows.passes[p].rowBytes;
+    const size_t declared = (size_t)rows.declaredBytes, widest = rows.widestRowBytes;
     unsigned char* picture = AllocateRgba(width, height, 0, failure);
     if (!picture) return 0;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(declared + kPngStreamRoom));
@@ -373,7 +375,7 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
     if (ok) {
         const int split = rows.count > 1 && declared >= (1u << 20) ? rows.count - 1 : rows.count;
         size_t lastStart = 0;
-        for (int p = 0; p < split; ++p) lastStart += (size_t)rows.passes[p].height * (rows.passes[p].rowBytes + 1);
+        for (int p = 0; p < split; ++p) lastStart += PassBytes(rows.passes[p]);
         PassesToPlace work[2] = {
             {&rows, &widen, inflated, 0, split, picture, width, height, placement, held, widest, 1},
             {&rows, &widen, inflated + lastStart, split, rows.count, picture, width, height, placement,
@@ -470,9 +472,8 @@ const float* LinearLevels(int wide)
 
 // A 16-bit file's samples decoded whole from sRGB into linear light through
 // a table of all 65,536 levels; the others' as their 8-bit RGBA, through a
-// table of 256. The
-// inflated stream is real memory beside the floats, so it counts against
-// the budget too.
+// table of 256. The inflated stream is real memory beside the floats, so it
+// counts against the budget too.
 int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImage* image, Failure* failure)
 {
     PreparedPng png;
@@ -492,9 +493,7 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
         ReleaseFloatImage(image);
         return 0;
     }
-    size_t widest = 0;
-    for (int p = 0; p < png.rows.count; ++p)
-        if (png.rows.passes[p].rowBytes > widest) widest = png.rows.passes[p].rowBytes;
+    const size_t widest = png.rows.widestRowBytes;
     unsigned char* inflated = static_cast<unsigned char*>(AllocateLargeBuffer(inflatedBytes));
     unsigned char* held = static_cast<unsigned char*>(malloc(3 * widest + (size_t)width * 4));
     const float* levels = LinearLevels(wide);
@@ -522,7 +521,7 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
             }
         });
         if (!ok) Fail(failure, FailureDamaged);
-        from += (size_t)pass.height * (pass.rowBytes + 1);
+        from += PassBytes(pass);
     }
     free(held);
     free(inflated);
