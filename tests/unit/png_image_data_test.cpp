@@ -2,7 +2,6 @@
 
 #include <spng.h>
 #include <string.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
@@ -12,34 +11,13 @@
 #include "image/load_image_file.h"
 #include "image/png_image_data.h"
 #include "tests/unit/loader_test_support.h"
+#include "tests/unit/png_test_bytes.h"
 
 namespace {
 
 using loader_test::Bytes;
 using loader_test::TempFile;
-
-void PutBE(Bytes* out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back((unsigned char)(v >> shift));
-}
-
-void Chunk(Bytes* png, const char* type, const Bytes& data)
-{
-    Bytes body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    PutBE(png, (uint32_t)data.size());
-    png->insert(png->end(), body.begin(), body.end());
-    PutBE(png, (uint32_t)crc32(0, body.data(), (uInt)body.size()));
-}
-
-Bytes Deflate(const Bytes& raw, int level)
-{
-    uLongf size = compressBound((uLong)raw.size());
-    Bytes out(size);
-    compress2(out.data(), &size, raw.data(), (uLong)raw.size(), level);
-    out.resize(size);
-    return out;
-}
+using png_test::PngBytes;
 
 struct Picture {
     uint32_t width, height;
@@ -52,20 +30,12 @@ unsigned Channels(unsigned char colour) { return colour == 2 ? 3 : colour == 4 ?
 // of its own: random bytes are a valid filtered row under every filter.
 Bytes RandomRows(const Picture& p, std::mt19937* random)
 {
-    static const uint32_t adam7[7][4] = {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4},
-                                         {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}};
-    static const uint32_t whole[1][4] = {{0, 1, 0, 1}};
     Bytes raw;
-    for (int pass = 0; pass < (p.interlaced ? 7 : 1); ++pass) {
-        const uint32_t* at = p.interlaced ? adam7[pass] : whole[0];
-        if (p.width <= at[0] || p.height <= at[2]) continue;
-        uint32_t w = (p.width - at[0] + at[1] - 1) / at[1], h = (p.height - at[2] + at[3] - 1) / at[3];
-        size_t rowBytes = ((size_t)w * Channels(p.colour) * p.depth + 7) / 8;
-        for (uint32_t r = 0; r < h; ++r) {
-            raw.push_back((unsigned char)((*random)() % 5));
-            for (size_t i = 0; i < rowBytes; ++i) raw.push_back((unsigned char)(*random)());
-        }
-    }
+    png_test::EachPassRow(p.width, p.height, p.interlaced, [&](uint32_t, uint32_t x0, uint32_t dx) {
+        size_t rowBytes = ((size_t)((p.width - x0 + dx - 1) / dx) * Channels(p.colour) * p.depth + 7) / 8;
+        raw.push_back((unsigned char)((*random)() % 5));
+        for (size_t i = 0; i < rowBytes; ++i) raw.push_back((unsigned char)(*random)());
+    });
     return raw;
 }
 
@@ -73,27 +43,23 @@ Bytes RandomRows(const Picture& p, std::mt19937* random)
 // stream cut into IDAT chunks of the given lengths (the rest in the last).
 Bytes PngFile(const Picture& p, const Bytes& stream, const std::vector<size_t>& cuts)
 {
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes ihdr;
-    PutBE(&ihdr, p.width);
-    PutBE(&ihdr, p.height);
-    ihdr.insert(ihdr.end(), {p.depth, p.colour, 0, 0, p.interlaced});
-    Chunk(&png, "IHDR", ihdr);
+    PngBytes png;
+    png.Chunk("IHDR", PngBytes::Ihdr(p.width, p.height, p.depth, p.colour, p.interlaced));
     if (p.colour == 3) {
         Bytes palette;
         for (unsigned i = 0; i < (1u << p.depth); ++i)
             palette.insert(palette.end(), {(unsigned char)(i * 7 + 1), (unsigned char)(255 - i), (unsigned char)(i * 45)});
-        Chunk(&png, "PLTE", palette);
+        png.Chunk("PLTE", palette);
     }
     size_t at = 0;
     for (size_t cut : cuts) {
         size_t n = cut < stream.size() - at ? cut : stream.size() - at;
-        Chunk(&png, "IDAT", Bytes(stream.begin() + (long)at, stream.begin() + (long)(at + n)));
+        png.Chunk("IDAT", Bytes(stream.begin() + (long)at, stream.begin() + (long)(at + n)));
         at += n;
     }
-    Chunk(&png, "IDAT", Bytes(stream.begin() + (long)at, stream.end()));
-    Chunk(&png, "IEND", {});
-    return png;
+    png.Chunk("IDAT", Bytes(stream.begin() + (long)at, stream.end()));
+    png.Chunk("IEND", {});
+    return png.bytes;
 }
 
 // libspng's own RGBA, the pixels our loader must give (alpha aside: every
@@ -133,7 +99,7 @@ TEST(PngImageData, RowsUnderEveryFilterGiveLibspngsPixels)
                     SCOPED_TRACE(testing::Message() << "colour " << (int)p.colour << ", " << (int)p.depth
                                                     << " bits, " << width << " x " << height
                                                     << (interlaced ? ", interlaced" : ""));
-                    Bytes stream = Deflate(RandomRows(p, &random), (int)(random() % 10));
+                    Bytes stream = PngBytes::Idat(RandomRows(p, &random), (int)(random() % 10));
                     std::vector<size_t> cuts = {random() % 4, 0, 1, random() % 40};
                     Bytes png = PngFile(p, stream, cuts);
                     uint32_t w = 0;
@@ -151,7 +117,7 @@ TEST(PngImageData, RowsUnderEveryFilterGiveLibspngsPixels)
     // thread of its own beside the others.
     for (const Picture& p : {Picture{701, 499, 8, 6, 1}, Picture{640, 480, 8, 2, 0}}) {
         SCOPED_TRACE(testing::Message() << p.width << " x " << p.height << (p.interlaced ? ", interlaced" : ""));
-        Bytes png = PngFile(p, Deflate(RandomRows(p, &random), 1), {});
+        Bytes png = PngFile(p, PngBytes::Idat(RandomRows(p, &random), 1), {});
         uint32_t w = 0;
         Bytes expected;
         ASSERT_TRUE(LibspngRgba(png, &w, &expected));
@@ -171,10 +137,10 @@ TEST(PngImageData, TheStreamMustHoldTheRowsIntactAndLittleMore)
     const Picture p = {37, 23, 8, 2, 0};
     std::mt19937 random(11);
     const Bytes raw = RandomRows(p, &random);
-    const Bytes stream = Deflate(raw, 6);
+    const Bytes stream = PngBytes::Idat(raw, 6);
     auto withRaw = [&](Bytes more) {
         more.insert(more.begin(), raw.begin(), raw.end());
-        return PngFile(p, Deflate(more, 6), {});
+        return PngFile(p, PngBytes::Idat(more, 6), {});
     };
     Bytes badChecksum = stream;
     badChecksum.back() ^= 1;
@@ -184,11 +150,11 @@ TEST(PngImageData, TheStreamMustHoldTheRowsIntactAndLittleMore)
     badFilter[(raw.size() / p.height) * 5] = 5;  // row 5's filter byte
     Bytes cutFile = PngFile(p, stream, {});
     cutFile.resize(cutFile.size() - 12 - 30);  // the file ends inside its image data
-    Bytes ihdrOnly = PngFile(p, stream, {});
-    ihdrOnly.resize(8 + 25);
-    Chunk(&ihdrOnly, "IEND", {});
-    Bytes endBeforeData = PngFile(p, Bytes(stream.begin(), stream.begin() + 60), {});
-    Chunk(&endBeforeData, "IDAT", Bytes(stream.begin() + 60, stream.end()));
+    PngBytes ihdrOnly;
+    ihdrOnly.Chunk("IHDR", PngBytes::Ihdr(p.width, p.height, p.depth, p.colour)).Chunk("IEND", {});
+    PngBytes endBeforeData;
+    endBeforeData.bytes = PngFile(p, Bytes(stream.begin(), stream.begin() + 60), {});
+    endBeforeData.Chunk("IDAT", Bytes(stream.begin() + 60, stream.end()));
     struct Case {
         const char* why;
         Bytes file;
@@ -199,13 +165,13 @@ TEST(PngImageData, TheStreamMustHoldTheRowsIntactAndLittleMore)
          PngFile(p, stream, std::vector<size_t>{1, 0, 1, 1, 0, 0, 2, 1, 5}), 1},
         {"1000 bytes more than the rows", withRaw(Bytes(1000, 7)), 1},
         {"more than the room past the rows", withRaw(Bytes(kPngStreamRoom + 1, 0)), 0},
-        {"a stream that ends before the rows do", PngFile(p, Deflate(Bytes(raw.begin(), raw.end() - 1), 6), {}), 0},
+        {"a stream that ends before the rows do", PngFile(p, PngBytes::Idat(Bytes(raw.begin(), raw.end() - 1), 6), {}), 0},
         {"a wrong zlib checksum", PngFile(p, badChecksum, {}), 0},
         {"a wrong IDAT CRC", badIdatCrc, 0},
-        {"a filter type past Paeth", PngFile(p, Deflate(badFilter, 6), {}), 0},
+        {"a filter type past Paeth", PngFile(p, PngBytes::Idat(badFilter, 6), {}), 0},
         {"a file cut inside its image data", cutFile, 0},
-        {"no image data", ihdrOnly, 0},
-        {"an end chunk between two parts of the stream", endBeforeData, 0},
+        {"no image data", ihdrOnly.bytes, 0},
+        {"an end chunk between two parts of the stream", endBeforeData.bytes, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -247,7 +213,7 @@ TEST(PngImageData, WhatADecodeHoldsBesideItsPictureIsCountedBeforeItLoads)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const Bytes raw = RandomRows(c.p, &random);
-        const Bytes png = PngFile(c.p, Deflate(raw, 6), {});
+        const Bytes png = PngFile(c.p, PngBytes::Idat(raw, 6), {});
         TempFile file("probe.png");
         ImageProbe probe;
         Failure failure = {};

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -11,11 +10,14 @@
 #include "image/load_image_file.h"
 #include "image/png_loader.h"
 #include "tests/unit/loader_test_support.h"
+#include "tests/unit/png_test_bytes.h"
 
 namespace {
 
 using loader_test::Bytes;
 using loader_test::TempFile;
+using png_test::EachPassRow;
+using png_test::PngBytes;
 
 std::string Fixture(const std::string& name) { return loader_test::DataPath("png/" + name); }
 
@@ -78,48 +80,6 @@ TEST(PngLoader, TheDispatchTakesPngAndJpegNamesInAnyCase)
         ReleaseImage(&record);
     }
 }
-
-// A PNG built in the test: the signature, then chunks with their CRCs.
-struct PngBytes {
-    Bytes bytes;
-    PngBytes()
-    {
-        static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        bytes.assign(signature, signature + 8);
-    }
-    PngBytes& Chunk(const char* type, const Bytes& data)
-    {
-        Bytes body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        PutBE(&bytes, (uint32_t)data.size());
-        bytes.insert(bytes.end(), body.begin(), body.end());
-        PutBE(&bytes, (uint32_t)crc32(0, body.data(), (uInt)body.size()));
-        return *this;
-    }
-    static void PutBE(Bytes* out, uint32_t v)
-    {
-        // One byte at a time: GCC 12 at -O3 warns falsely about the
-        // initializer-list insert into an empty vector.
-        for (int shift = 24; shift >= 0; shift -= 8) out->push_back((unsigned char)(v >> shift));
-    }
-    static Bytes Ihdr(uint32_t width, uint32_t height, unsigned char depth = 8, unsigned char colour = 2)
-    {
-        Bytes data;
-        PutBE(&data, width);
-        PutBE(&data, height);
-        data.insert(data.end(), {depth, colour, 0, 0, 0});
-        return data;
-    }
-    // Rows of filter byte 0 and the given bytes, deflated.
-    static Bytes Idat(const Bytes& raw)
-    {
-        uLongf size = compressBound((uLong)raw.size());
-        Bytes out(size);
-        compress(out.data(), &size, raw.data(), (uLong)raw.size());
-        out.resize(size);
-        return out;
-    }
-};
 
 // Headers that declare more than any load may hold fail as too large before
 // the image buffer is taken; damage fails as damage, never as success.
@@ -224,34 +184,12 @@ TEST(PngLoader, AncillaryChunksOverAnyLimitAreSkippedAndThePictureLoads)
     }
 }
 
-// Grey of 1, 2 and 4 bits, of widths that end inside a byte: each sample
-// widened to 8 bits exactly (0 to 255 in 2^depth - 1 steps), opaque; image
-// data that ends early is damage.
 // The sample at (x, y) of the low-depth pictures below: every value occurs,
 // and neighbours differ.
 unsigned LowSample(uint32_t x, uint32_t y, unsigned most) { return (x * 7 + y * 3 + x * y) & most; }
 
 // The filtered rows (filter byte 0) of a width x height picture of LowSample
 // at depth bits, in the seven passes of an interlaced file or as plain rows.
-// Each row of the picture's passes (one pass when plain, Adam7's seven
-// when interlaced) as row(y, first x, x step); an empty pass has no rows.
-template <typename Row>
-void EachPassRow(uint32_t width, uint32_t height, int interlaced, Row row)
-{
-    struct Pass {
-        uint32_t x0, y0, dx, dy;
-    };
-    const Pass plain[] = {{0, 0, 1, 1}};
-    const Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    const std::vector<Pass> passes =
-        interlaced ? std::vector<Pass>(adam7, adam7 + 7) : std::vector<Pass>(plain, plain + 1);
-    for (const Pass& pass : passes) {
-        if (pass.x0 >= width || pass.y0 >= height) continue;
-        for (uint32_t y = pass.y0; y < height; y += pass.dy) row(y, pass.x0, pass.dx);
-    }
-}
-
 Bytes LowDepthRows(uint32_t width, uint32_t height, unsigned depth, int interlaced)
 {
     const unsigned most = (1u << depth) - 1;
