@@ -20,33 +20,26 @@ inline unsigned char Paeth(int a, int b, int c)
     return (unsigned char)(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-void UnfilterSub(const unsigned char* in, unsigned char* out, size_t bytes, unsigned pixelBytes)
-{
-    size_t i = 0;
-    for (; i < bytes && i < pixelBytes; ++i) out[i] = in[i];
-    for (; i < bytes; ++i) out[i] = (unsigned char)(in[i] + out[i - pixelBytes]);
-}
-
 void UnfilterUp(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes)
 {
     for (size_t i = 0; i < bytes; ++i) out[i] = (unsigned char)(in[i] + prior[i]);
 }
 
-void UnfilterAverage(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
-                     unsigned pixelBytes)
+// A row under a filter that runs through it serially (Sub, Average,
+// Paeth), byte by byte from byte `from` on; the bytes before it are made.
+template <unsigned Filter>
+void UnfilterBytes(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
+                   unsigned pixelBytes, size_t from)
 {
-    size_t i = 0;
-    for (; i < bytes && i < pixelBytes; ++i) out[i] = (unsigned char)(in[i] + (prior[i] >> 1));
-    for (; i < bytes; ++i) out[i] = (unsigned char)(in[i] + ((out[i - pixelBytes] + prior[i]) >> 1));
-}
-
-void UnfilterPaethBytes(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
-                        unsigned pixelBytes)
-{
-    size_t i = 0;
-    for (; i < bytes && i < pixelBytes; ++i) out[i] = (unsigned char)(in[i] + prior[i]);
-    for (; i < bytes; ++i)
-        out[i] = (unsigned char)(in[i] + Paeth(out[i - pixelBytes], prior[i], prior[i - pixelBytes]));
+    auto next = [&](size_t i, int left, int corner) {
+        const int predicted = Filter == PngFilterSub       ? left
+                              : Filter == PngFilterAverage ? (left + prior[i]) >> 1
+                                                           : Paeth(left, prior[i], corner);
+        out[i] = (unsigned char)(in[i] + predicted);
+    };
+    size_t i = from;
+    for (; i < bytes && i < pixelBytes; ++i) next(i, 0, 0);
+    for (; i < bytes; ++i) next(i, out[i - pixelBytes], prior[i - pixelBytes]);
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -113,13 +106,7 @@ void UnfilterPixels(const unsigned char* in, const unsigned char* prior, unsigne
         c = b;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, a));
     }
-    for (; i < bytes; ++i) {
-        const int left = i >= PixelBytes ? out[i - PixelBytes] : 0, corner = i >= PixelBytes ? prior[i - PixelBytes] : 0;
-        const int predicted = Filter == PngFilterSub       ? left
-                              : Filter == PngFilterAverage ? (left + prior[i]) >> 1
-                                                           : Paeth(left, prior[i], corner);
-        out[i] = (unsigned char)(in[i] + predicted);
-    }
+    UnfilterBytes<Filter>(in, prior, out, bytes, PixelBytes, i);
 }
 
 template <unsigned Filter>
@@ -268,6 +255,17 @@ void UnfilterWidePairs(unsigned upperFilter, unsigned lowerFilter, const unsigne
 }
 #endif
 
+// A serial filter's row: in vector lanes where that is faster, else byte by byte.
+template <unsigned Filter>
+void UnfilterSerial(const unsigned char* in, const unsigned char* prior, unsigned char* out, size_t bytes,
+                    unsigned pixelBytes)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    if (UnfilterPixelsOf<Filter>(in, prior, out, bytes, pixelBytes)) return;
+#endif
+    UnfilterBytes<Filter>(in, prior, out, bytes, pixelBytes, 0);
+}
+
 }  // namespace
 
 int UnfilterPngRow(unsigned filter, const unsigned char* in, const unsigned char* prior, unsigned char* out,
@@ -278,23 +276,9 @@ int UnfilterPngRow(unsigned filter, const unsigned char* in, const unsigned char
         if (out != in) memcpy(out, in, bytes);
         return 1;
     case PngFilterUp: UnfilterUp(in, prior, out, bytes); return 1;
-#if defined(__SSE2__) || defined(_M_X64)
-    case PngFilterSub:
-        if (!UnfilterPixelsOf<PngFilterSub>(in, prior, out, bytes, pixelBytes)) UnfilterSub(in, out, bytes, pixelBytes);
-        return 1;
-    case PngFilterAverage:
-        if (!UnfilterPixelsOf<PngFilterAverage>(in, prior, out, bytes, pixelBytes))
-            UnfilterAverage(in, prior, out, bytes, pixelBytes);
-        return 1;
-    case PngFilterPaeth:
-        if (!UnfilterPixelsOf<PngFilterPaeth>(in, prior, out, bytes, pixelBytes))
-            UnfilterPaethBytes(in, prior, out, bytes, pixelBytes);
-        return 1;
-#else
-    case PngFilterSub: UnfilterSub(in, out, bytes, pixelBytes); return 1;
-    case PngFilterAverage: UnfilterAverage(in, prior, out, bytes, pixelBytes); return 1;
-    case PngFilterPaeth: UnfilterPaethBytes(in, prior, out, bytes, pixelBytes); return 1;
-#endif
+    case PngFilterSub: UnfilterSerial<PngFilterSub>(in, prior, out, bytes, pixelBytes); return 1;
+    case PngFilterAverage: UnfilterSerial<PngFilterAverage>(in, prior, out, bytes, pixelBytes); return 1;
+    case PngFilterPaeth: UnfilterSerial<PngFilterPaeth>(in, prior, out, bytes, pixelBytes); return 1;
     default: return 0;
     }
 }
