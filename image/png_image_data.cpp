@@ -3,10 +3,7 @@
 #include <libdeflate.h>
 #include <string.h>
 
-static uint32_t ReadU32BE(const unsigned char* p)
-{
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
+#include "platform/byte_order.h"
 
 int GatherPngImageData(unsigned char* data, uint32_t size, unsigned char** stream, size_t* streamBytes,
                        Failure* failure)
@@ -19,13 +16,13 @@ int GatherPngImageData(unsigned char* data, uint32_t size, unsigned char** strea
     // A chunk structure that breaks off, or a length past the file, ends
     // the walk: the stream is what the whole chunks before it hold.
     while (size >= at && size - at >= kFrame) {
-        uint32_t length = ReadU32BE(data + at);
+        uint32_t length = BigEndian32(data + at);
         if (length > size - at - kFrame) break;
         int idat = memcmp(data + at + 4, "IDAT", 4) == 0;
         if (inData && !idat) break;
         if (idat) {
             uint32_t crc = (uint32_t)libdeflate_crc32(0, data + at + 4, (size_t)length + 4);
-            if (crc != ReadU32BE(data + at + 8 + length)) return Fail(failure, FailureDamaged);
+            if (crc != BigEndian32(data + at + 8 + length)) return Fail(failure, FailureDamaged);
             if (!inData) start = data + at + 8;
             // Moving down never overtakes the bytes still to be read.
             memmove(start + gathered, data + at + 8, length);

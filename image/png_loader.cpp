@@ -11,6 +11,7 @@
 #include "image/png_image_data.h"
 #include "image/png_unfilter.h"
 #include "image/srgb.h"
+#include "platform/byte_order.h"
 #include "platform/large_buffer.h"
 
 namespace {
@@ -47,8 +48,7 @@ uint32_t KeepCriticalChunks(unsigned char* data, uint32_t size)
     const uint32_t kSignature = 8;
     uint32_t at = size < kSignature ? size : kSignature, used = at;
     while (size - at >= 12) {
-        uint32_t length = (uint32_t)data[at] << 24 | (uint32_t)data[at + 1] << 16 | (uint32_t)data[at + 2] << 8 |
-                          data[at + 3];
+        uint32_t length = BigEndian32(data + at);
         if (length > size - at - 12) break;
         uint32_t whole = length + 12;
         int critical = !(data[at + 4] & 0x20);  // the case bit of the type's first letter
@@ -513,7 +513,7 @@ int DecodeFloatWith(spng_ctx* ctx, unsigned char* data, uint32_t size, FloatImag
                     if (wide) {
                         // Big-endian samples; grey stands for red, green and blue.
                         const unsigned char* sample = row + ((size_t)c * channels + (channels >= 3 ? k : 0)) * 2;
-                        to[k] = levels[(unsigned)sample[0] << 8 | sample[1]];
+                        to[k] = levels[BigEndian16(sample)];
                     } else {
                         to[k] = levels[rgba[(size_t)c * 4 + k]];
                     }
