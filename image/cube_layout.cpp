@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include "image/layout_bands.h"
+
 
 namespace {
 
@@ -26,24 +28,6 @@ const LayoutShape kShapes[] = {
     {"hstrip", 6, 1, {{5, 0, 0}, {4, 0, 0}, {1, 0, 0}, {0, 0, 0}, {3, 0, 0}, {2, 0, 0}}},
     {"vstrip", 1, 6, {{0, 5, 0}, {0, 4, 0}, {0, 1, 0}, {0, 0, 0}, {0, 3, 0}, {0, 2, 0}}},
 };
-
-// Copies one side x side cell, turned by 180 degrees when asked: rows in
-// reverse order and each row's pixels reversed.
-void CopyCell(const ImageRecord& picture, int side, const Cell& cell, unsigned char* out)
-{
-    size_t rowBytes = (size_t)side * 4;
-    const unsigned char* origin =
-        picture.pixels + (size_t)cell.row * side * picture.stride + (size_t)cell.column * rowBytes;
-    for (int y = 0; y < side; ++y) {
-        unsigned char* target = out + (size_t)y * rowBytes;
-        if (!cell.turned) {
-            memcpy(target, origin + (size_t)y * picture.stride, rowBytes);
-            continue;
-        }
-        const unsigned char* source = origin + (size_t)(side - 1 - y) * picture.stride;
-        for (int x = 0; x < side; ++x) memcpy(target + 4 * x, source + 4 * (side - 1 - x), 4);
-    }
-}
 
 }  // namespace
 
@@ -99,54 +83,48 @@ static int RefuseShape(const ImageRecord& picture, CubeLayout layout, Failure* f
     return 0;
 }
 
+// Faces of a picture's side allocated, uninitialised, and the bands that fill them.
+static int AllocateFaces(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6], LayoutBands* cut,
+                         Failure* failure)
+{
+    int side = picture.width / kShapes[layout].columns;
+    *cut = LayoutBands{layout, picture.pixels, (size_t)picture.stride, 4, side, {}};
+    for (int face = 0; face < 6; ++face) {
+        unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)side * side * 4));
+        if (!pixels) {
+            for (int f = 0; f < 6; ++f) ReleaseImage(&faces[f]);
+            return Fail(failure, FailureNoMemory);
+        }
+        AdoptPixels(&faces[face], pixels, side, side);
+        cut->faces[face] = pixels;
+    }
+    return 1;
+}
+
 int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6], Failure* failure)
 {
     for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
     if (!picture.pixels) return Fail(failure, FailureNoPixels);
     if (!CubeLayoutFits(layout, picture.width, picture.height)) return RefuseShape(picture, layout, failure);
-    const LayoutShape& shape = kShapes[layout];
-    int side = picture.width / shape.columns;
-    size_t faceBytes = (size_t)side * side * 4;
-    for (int face = 0; face < 6; ++face) {
-        unsigned char* pixels = static_cast<unsigned char*>(malloc(faceBytes));
-        if (!pixels) {
-            for (int f = 0; f < 6; ++f) ReleaseImage(&faces[f]);
-            return Fail(failure, FailureNoMemory);
-        }
-        CopyCell(picture, side, shape.cells[face], pixels);
-        AdoptPixels(&faces[face], pixels, side, side);
-    }
+    LayoutBands cut;
+    if (!AllocateFaces(picture, layout, faces, &cut, failure)) return 0;
+    CopyLayoutBand(cut, 0, picture.height);
     return 1;
 }
 
-// The picture kept to its first width x height pixels, the rest given back.
-// A block that cannot be made smaller where it is stays as it was: the
-// pixels are the same either way.
-static void KeepTopLeft(ImageRecord* picture, int32_t width, int32_t height)
+// The picture kept to its first rows, the rest given back. A block that
+// cannot be made smaller where it is stays as it was: the rows kept are the
+// same either way.
+static void KeepTopRows(ImageRecord* picture, int32_t rows)
 {
-    size_t rowBytes = (size_t)width * 4;
-    if (width != picture->width)
-        for (int32_t y = 1; y < height; ++y)
-            memmove(picture->pixels + (size_t)y * rowBytes, picture->pixels + (size_t)y * picture->stride, rowBytes);
-    size_t bytes = rowBytes * (size_t)height;
+    size_t bytes = (size_t)picture->stride * (size_t)rows;
     if (bytes == 0) {
         ReleaseImage(picture);
         return;
     }
     if (unsigned char* smaller = static_cast<unsigned char*>(realloc(picture->pixels, bytes))) picture->pixels = smaller;
-    picture->width = width;
-    picture->height = height;
-    picture->stride = (int32_t)rowBytes;
+    picture->height = rows;
     picture->byteSize = (uint32_t)bytes;
-}
-
-static int CutFace(const ImageRecord& picture, int side, const Cell& cell, ImageRecord* face, Failure* failure)
-{
-    unsigned char* pixels = static_cast<unsigned char*>(malloc((size_t)side * side * 4));
-    if (!pixels) return Fail(failure, FailureNoMemory);
-    CopyCell(picture, side, cell, pixels);
-    AdoptPixels(face, pixels, side, side);
-    return 1;
 }
 
 int CutCubeLayout(ImageRecord* picture, CubeLayout layout, ImageRecord faces[6], Failure* failure)
@@ -160,18 +138,13 @@ int CutCubeLayout(ImageRecord* picture, CubeLayout layout, ImageRecord faces[6],
         ReleaseImage(picture);
         return ok;
     }
-    const LayoutShape& shape = kShapes[layout];
-    int side = picture->width / shape.columns;
-    for (int row = shape.rows - 1; row >= 0 && ok; --row) {
-        for (int column = shape.columns - 1; column >= 0 && ok; --column) {
-            for (int face = 0; face < 6 && ok; ++face)
-                if (shape.cells[face].row == row && shape.cells[face].column == column)
-                    ok = CutFace(*picture, side, shape.cells[face], &faces[face], failure);
-            // A single row of faces closes up after each; rows of several
-            // are let go once their last cell is cut.
-            if (ok && shape.rows == 1) KeepTopLeft(picture, column * side, side);
-        }
-        if (ok && shape.rows > 1) KeepTopLeft(picture, picture->width, row * side);
+    LayoutBands cut;
+    ok = AllocateFaces(*picture, layout, faces, &cut, failure);
+    for (int32_t bottom = picture->height; ok && bottom > 0;) {
+        int32_t top = LayoutBandTop(cut, bottom);
+        CopyLayoutBand(cut, top, bottom);
+        KeepTopRows(picture, bottom = top);
+        cut.picture = picture->pixels;
     }
     ReleaseImage(picture);
     if (!ok)

@@ -52,8 +52,8 @@ enum CubeLayout {
 [[nodiscard]] int SplitCubeLayout(const ImageRecord& picture, CubeLayout layout, ImageRecord faces[6],
                                   Failure* failure);
 // The same, taking the picture: it is released on return, cut or not, and
-// given back as it is cut (the cells of its last row of faces cut, then
-// that row let go; a strip's from its right end, each row closed up), so
-// that the picture and its faces never take much more than the picture
-// alone: 7/6 of it for a strip and 13/12 for a cross, against twice.
+// given back as it is cut, a band of rows at a time from its last row up,
+// while the faces' pages are first written; so the picture and its faces
+// never hold more memory than the picture and one face (and no more than
+// about 32 MiB beside a large picture), against twice.
 [[nodiscard]] int CutCubeLayout(ImageRecord* picture, CubeLayout layout, ImageRecord faces[6], Failure* failure);

@@ -4,39 +4,19 @@
 #include <string.h>
 
 #include "image/float_budget.h"
+#include "image/layout_bands.h"
 
-static void CutFace(const FloatImage& picture, int side, int column, int row, int turned, FloatImage* face)
+// The picture kept to its first rows, the rest given back to the system and
+// to the budget. A block that cannot be made smaller where it is stays as
+// it was (the budget counts what is held).
+static void KeepTopRows(FloatImage* picture, int32_t rows)
 {
-    size_t rowFloats = 3 * (size_t)side, pictureRow = 3 * (size_t)picture.width;
-    const float* origin = picture.pixels + (size_t)row * side * pictureRow + (size_t)column * rowFloats;
-    for (int y = 0; y < side; ++y) {
-        float* target = face->pixels + (size_t)y * rowFloats;
-        if (!turned) {
-            memcpy(target, origin + (size_t)y * pictureRow, rowFloats * sizeof(float));
-            continue;
-        }
-        const float* source = origin + (size_t)(side - 1 - y) * pictureRow;
-        for (int x = 0; x < side; ++x) memcpy(target + 3 * x, source + 3 * (side - 1 - x), 3 * sizeof(float));
-    }
-}
-
-// The picture kept to its first width x height pixels, the rest given back
-// to the system and to the budget. A block that cannot be made smaller
-// where it is stays as it was (the budget counts what is held).
-static void KeepTopLeft(FloatImage* picture, int32_t width, int32_t height)
-{
-    size_t rowFloats = 3 * (size_t)width, pictureRow = 3 * (size_t)picture->width;
-    if (width != picture->width)
-        for (int32_t y = 1; y < height; ++y)
-            memmove(picture->pixels + (size_t)y * rowFloats, picture->pixels + (size_t)y * pictureRow,
-                    rowFloats * sizeof(float));
-    if (width < 1 || height < 1) {
+    if (rows < 1) {
         ReleaseFloatImage(picture);
         return;
     }
-    uint64_t bytes = FloatImageBytes(width, height);
-    picture->width = width;
-    picture->height = height;
+    uint64_t bytes = FloatImageBytes(picture->width, rows);
+    picture->height = rows;
     if (float* smaller = static_cast<float*>(realloc(picture->pixels, (size_t)bytes))) {
         picture->pixels = smaller;
         ReturnFloatBytes(picture->byteSize - bytes);
@@ -50,22 +30,25 @@ int CutFloatCubeLayout(FloatImage* picture, CubeLayout layout, FloatImage faces[
     if (!picture->pixels) ok = Fail(failure, FailureNoPixels);
     else if (!CubeLayoutFits(layout, picture->width, picture->height) || !CubeLayoutGrid(layout, &columns, &rows))
         ok = FailWithSize(failure, FailureNoCubeLayout, picture->width, picture->height);
-    int side = ok ? picture->width / columns : 0;
-    for (int row = rows - 1; row >= 0 && ok; --row) {
-        for (int column = columns - 1; column >= 0 && ok; --column) {
-            for (int face = 0; face < 6 && ok; ++face) {
-                int faceColumn, faceRow, turned;
-                if (!CubeLayoutCellOf(layout, face, &faceColumn, &faceRow, &turned) || faceColumn != column ||
-                    faceRow != row)
-                    continue;
-                ok = AllocateFloatImage(&faces[face], side, side, failure);
-                if (ok) CutFace(*picture, side, column, row, turned, &faces[face]);
-            }
-            // A single row of faces closes up after each; rows of several
-            // are let go once their last cell is cut.
-            if (ok && rows == 1) KeepTopLeft(picture, column * side, side);
-        }
-        if (ok && rows > 1) KeepTopLeft(picture, picture->width, row * side);
+    const int32_t side = ok ? picture->width / columns : 0;
+    LayoutBands cut = {layout, nullptr, FloatImageBytes(picture->width, 1), 12, side, {}};
+    // The faces are plain allocations whose pages are first touched band by
+    // band: each counts against the budget what its bands have filled.
+    for (int face = 0; face < 6 && ok; ++face) {
+        float* pixels = static_cast<float*>(malloc((size_t)FloatImageBytes(side, side)));
+        if (!pixels) ok = Fail(failure, FailureNoMemory);
+        faces[face] = FloatImage{pixels, side, side, 0};
+        cut.faces[face] = reinterpret_cast<unsigned char*>(pixels);
+    }
+    for (int32_t bottom = picture->height; ok && bottom > 0;) {
+        const int32_t top = LayoutBandTop(cut, bottom);
+        uint64_t filled[6], bytes = 0;
+        for (int face = 0; face < 6; ++face) bytes += filled[face] = LayoutBandFaceBytes(cut, face, top, bottom);
+        if (!(ok = ReserveFloatBytes(bytes, side, side, failure))) break;
+        for (int face = 0; face < 6; ++face) faces[face].byteSize += filled[face];
+        cut.picture = reinterpret_cast<const unsigned char*>(picture->pixels);
+        CopyLayoutBand(cut, top, bottom);
+        KeepTopRows(picture, bottom = top);
     }
     ReleaseFloatImage(picture);
     if (!ok)

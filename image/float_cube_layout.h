@@ -6,10 +6,10 @@
 #include "image/cube_layout.h"
 #include "image/float_image.h"
 
-// picture must fit layout (CubeLayoutFits); faces must be empty. As
-// CutCubeLayout does, the picture is given back as its faces are cut (from
-// the last row of cells up, a strip from its right end), so at most one
-// face's bytes are held beside it; the picture is released either way.
-// 1 on success; 0 with every face released and the cause (the memory
-// budget, out of memory).
+// faces must be empty. As CutCubeLayout does, the picture is given back a
+// band of rows at a time as its faces are filled, so that the two never
+// hold much more than the picture alone, and the budget counts what each
+// holds; the picture is released either way. 1 on success; 0 with every
+// face released and the cause (no pixels, not a layout, the memory budget,
+// out of memory).
 [[nodiscard]] int CutFloatCubeLayout(FloatImage* picture, CubeLayout layout, FloatImage faces[6], Failure* failure);

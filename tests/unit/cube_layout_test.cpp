@@ -108,52 +108,64 @@ void ReleaseFaces(ImageRecord faces[6])
     for (int face = 0; face < 6; ++face) ReleaseImage(&faces[face]);
 }
 
+// Small faces, and faces large enough to be cut in many bands, some of them
+// on several threads.
 TEST(CubeLayout, EveryLayoutCutsIntoTheFacesAsLumivexTakesThem)
 {
-    Picture pictures[] = {DrawCross(kDrawn[0], kSide), DrawCross(kDrawn[1], kSide), DrawStrip(false, kSide),
-                          DrawStrip(true, kSide)};
-    const CubeLayout layouts[] = {HorizontalCross, VerticalCross, HorizontalStrip, VerticalStrip};
-    // The crosses as drawn here are continuous across every inner edge, so
-    // the drawings themselves are true crosses, not a copy of the code's table.
-    EXPECT_LE(LargestStep(pictures[0]), 24);
-    EXPECT_LE(LargestStep(pictures[1]), 24);
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(CubeLayoutName(layouts[i]));
-        EXPECT_EQ(CubeLayoutOfSize(pictures[i].width, pictures[i].height), layouts[i]);
-        EXPECT_EQ(CubeLayoutNamed(CubeLayoutName(layouts[i])), layouts[i]);
-        ImageRecord faces[6] = {};
-        ASSERT_EQ(SplitCubeLayout(Record(pictures[i]), layouts[i], faces, nullptr), 1);
-        ExpectLumivexFaces(faces, kSide);
-        ReleaseFaces(faces);
-        // Cut while the picture is given back, the faces are the same and
-        // the picture is gone.
-        ImageRecord owned = Record(pictures[i]);
-        owned.pixels = static_cast<unsigned char*>(malloc(owned.byteSize));
-        ASSERT_NE(owned.pixels, nullptr);
-        memcpy(owned.pixels, pictures[i].rgba.data(), owned.byteSize);
-        ASSERT_EQ(CutCubeLayout(&owned, layouts[i], faces, nullptr), 1);
-        EXPECT_EQ(owned.pixels, nullptr);
-        ExpectLumivexFaces(faces, kSide);
-        // The same picture in floats is cut into the same faces, and the
-        // budget holds the six faces alone once the picture is given back.
-        FloatImage picture = {}, floatFaces[6] = {};
-        uint64_t heldBefore = FloatBytesHeld();
-        ASSERT_EQ(AllocateFloatImage(&picture, pictures[i].width, pictures[i].height, nullptr), 1);
-        for (size_t p = 0; p < (size_t)pictures[i].width * pictures[i].height; ++p)
-            for (int c = 0; c < 3; ++c) picture.pixels[3 * p + c] = (float)pictures[i].rgba[4 * p + c];
-        ASSERT_EQ(CutFloatCubeLayout(&picture, layouts[i], floatFaces, nullptr), 1);
-        EXPECT_EQ(picture.pixels, nullptr);
-        EXPECT_EQ(FloatBytesHeld() - heldBefore, 6 * FloatImageBytes(kSide, kSide));
-        for (int face = 0; face < 6; ++face) {
-            int differing = 0;
-            for (size_t p = 0; p < (size_t)kSide * kSide; ++p)
-                for (int c = 0; c < 3; ++c)
-                    differing += floatFaces[face].pixels[3 * p + c] != (float)faces[face].pixels[4 * p + c];
-            EXPECT_EQ(differing, 0) << "face " << face;
-            ReleaseFloatImage(&floatFaces[face]);
+    for (int side : {kSide, 1026}) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        Picture pictures[] = {DrawCross(kDrawn[0], side), DrawCross(kDrawn[1], side), DrawStrip(false, side),
+                              DrawStrip(true, side)};
+        const CubeLayout layouts[] = {HorizontalCross, VerticalCross, HorizontalStrip, VerticalStrip};
+        // The crosses as drawn here are continuous across every inner edge, so
+        // the drawings themselves are true crosses, not a copy of the code's table.
+        if (side == kSide) {
+            EXPECT_LE(LargestStep(pictures[0]), 24);
+            EXPECT_LE(LargestStep(pictures[1]), 24);
         }
-        EXPECT_EQ(FloatBytesHeld(), heldBefore);
-        ReleaseFaces(faces);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(CubeLayoutName(layouts[i]));
+            EXPECT_EQ(CubeLayoutOfSize(pictures[i].width, pictures[i].height), layouts[i]);
+            EXPECT_EQ(CubeLayoutNamed(CubeLayoutName(layouts[i])), layouts[i]);
+            ImageRecord faces[6] = {};
+            ASSERT_EQ(SplitCubeLayout(Record(pictures[i]), layouts[i], faces, nullptr), 1);
+            ExpectLumivexFaces(faces, side);
+            ReleaseFaces(faces);
+            // Cut while the picture is given back, the faces are the same and
+            // the picture is gone.
+            ImageRecord owned = Record(pictures[i]);
+            owned.pixels = static_cast<unsigned char*>(malloc(owned.byteSize));
+            ASSERT_NE(owned.pixels, nullptr);
+            memcpy(owned.pixels, pictures[i].rgba.data(), owned.byteSize);
+            ASSERT_EQ(CutCubeLayout(&owned, layouts[i], faces, nullptr), 1);
+            EXPECT_EQ(owned.pixels, nullptr);
+            ExpectLumivexFaces(faces, side);
+            // The same picture in floats is cut into the same faces, within a
+            // budget of the picture and one face (what a generation counts for
+            // it), and the budget holds the six faces alone once the picture
+            // is given back.
+            FloatImage picture = {}, floatFaces[6] = {};
+            uint64_t heldBefore = FloatBytesHeld();
+            SetFloatBudgetBytes(heldBefore + FloatImageBytes(pictures[i].width, pictures[i].height) +
+                                FloatImageBytes(side, side));
+            ASSERT_EQ(AllocateFloatImage(&picture, pictures[i].width, pictures[i].height, nullptr), 1);
+            for (size_t p = 0; p < (size_t)pictures[i].width * pictures[i].height; ++p)
+                for (int c = 0; c < 3; ++c) picture.pixels[3 * p + c] = (float)pictures[i].rgba[4 * p + c];
+            EXPECT_EQ(CutFloatCubeLayout(&picture, layouts[i], floatFaces, nullptr), 1);
+            SetFloatBudgetBytes(0);
+            EXPECT_EQ(picture.pixels, nullptr);
+            EXPECT_EQ(FloatBytesHeld() - heldBefore, floatFaces[0].pixels ? 6 * FloatImageBytes(side, side) : 0);
+            for (int face = 0; face < 6; ++face) {
+                int differing = floatFaces[face].pixels ? 0 : 1;
+                for (size_t p = 0; floatFaces[face].pixels && p < (size_t)side * side; ++p)
+                    for (int c = 0; c < 3; ++c)
+                        differing += floatFaces[face].pixels[3 * p + c] != (float)faces[face].pixels[4 * p + c];
+                EXPECT_EQ(differing, 0) << "face " << face;
+                ReleaseFloatImage(&floatFaces[face]);
+            }
+            EXPECT_EQ(FloatBytesHeld(), heldBefore);
+            ReleaseFaces(faces);
+        }
     }
 }
 
