@@ -12,7 +12,7 @@ namespace {
 // 0.8 s on 6 threads and 2.9 s for twice the memory on 12).
 enum : int32_t { kMostThreads = 6 };
 // Less than this in a band is copied on the calling thread alone.
-enum : uint64_t { kBandBytes = 32u << 20, kThreadedBytes = 4u << 20 };
+enum : uint64_t { kBandBytes = 32u << 20, kThreadedBytes = 1u << 20 };
 
 struct RowRange {
     const LayoutBands* cut;

@@ -112,7 +112,7 @@ void ReleaseFaces(ImageRecord faces[6])
 // on several threads.
 TEST(CubeLayout, EveryLayoutCutsIntoTheFacesAsLumivexTakesThem)
 {
-    for (int side : {kSide, 1026}) {
+    for (int side : {kSide, 520}) {
         SCOPED_TRACE(testing::Message() << "side " << side);
         Picture pictures[] = {DrawCross(kDrawn[0], side), DrawCross(kDrawn[1], side), DrawStrip(false, side),
                               DrawStrip(true, side)};
