@@ -225,6 +225,7 @@ def main():
     }
     ext = {"PNG": "png", "JPEG": "jpg", "BMP": "bmp", "TGA": "tga", "PSD": "psd"}
     rows = []
+    paths = {}
     for name, data in inputs.items():
         if len(data) > MB:
             print(f"{name}: {len(data)} bytes, over 1 MB; not measured", file=sys.stderr)
@@ -235,20 +236,25 @@ def main():
             f.write(data)
         seconds, mib, what = load(tool, path)
         rows.append((seconds, name, len(data), mib, what))
-        if name == "1-bit grey PNG":
-            six = path
-    # Whole generations: six faces of the largest size, and a strip of six
-    # faces at the limit, each at most 1 MB.
-    face = 6656  # a 6 x 1 strip of 39936 x 6656 is within the pixel limit
+        paths[name] = path
+    # Whole generations: six faces of the largest size (the same file six
+    # times), and a strip of six faces at the limit, each at most 1 MB.
+    out = os.path.join(work, "out.bmp")
+    for name, face in (("1-bit grey PNG", "1-bit grey PNG"), ("8-bit RGB PNG", "8-bit RGB PNG"),
+                       ("interlaced 8-bit RGB PNG", "8-bit RGB PNG, interlaced"),
+                       ("4:2:0 colour progressive JPEG", "4:2:0 colour progressive JPEG, 3 x 20 scans of end-of-band runs")):
+        six = paths[face]
+        seconds, mib, what = generate(cli, [a for o in ("--front", "--back", "--left", "--right", "--top", "--bottom")
+                                            for a in (o, six)], out)
+        rows.append((seconds, f"generate from six {name} faces of 16384 x 16384", os.path.getsize(six), mib, what))
+    side = 6656  # a 6 x 1 strip of 39936 x 6656 is within the pixel limit
     strip = os.path.join(work, "strip-1bit.png")
     with open(strip, "wb") as f:
-        f.write(png_bomb(6 * face, face, 1, 0))
-    out = os.path.join(work, "out.bmp")
-    seconds, mib, what = generate(cli, [a for o in ("--front", "--back", "--left", "--right", "--top", "--bottom")
-                                        for a in (o, six)], out)
-    rows.append((seconds, "generate from six 1-bit grey PNG faces of 16384 x 16384", os.path.getsize(six), mib, what))
-    seconds, mib, what = generate(cli, ["--cross", strip, "--layout", "hstrip"], out)
-    rows.append((seconds, "generate from a 1-bit grey PNG strip of 39936 x 6656", os.path.getsize(strip), mib, what))
+        f.write(png_bomb(6 * side, side, 1, 0))
+    for suffix, target in (("", out), (", in linear light to OpenEXR", os.path.join(work, "out.exr"))):
+        seconds, mib, what = generate(cli, ["--cross", strip, "--layout", "hstrip"], target)
+        rows.append((seconds, f"generate from a 1-bit grey PNG strip of 39936 x 6656{suffix}", os.path.getsize(strip),
+                     mib, what))
     # The slowest of what the fuzzer kept at the limit.
     corpus = []
     for target, kind in (("fuzz_png_at_limit", "png"), ("fuzz_jpeg_at_limit", "jpg"),
