@@ -7,7 +7,6 @@
 
 #include "image/layout_bands.h"
 
-
 namespace {
 
 struct Cell {

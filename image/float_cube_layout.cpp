@@ -1,7 +1,6 @@
 #include "image/float_cube_layout.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 #include "image/float_budget.h"
 #include "image/layout_bands.h"
