@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Makes small inputs (at most 1 MB each) that describe pictures at the size
-limit, in every way known to cost the decoders work or memory, and times one
+limit, in every way known to cost the decoders work or memory, and times the
 load of each in a process of its own (lumivex_load_time, a release build),
 plus whole generations of six such faces and of a strip, and the slowest
-inputs of the fuzz corpora at the limit. Prints a Markdown table, slowest
-first, for docs/robustness.md. Not part of the tests.
-usage: measure-slowest-inputs.py BUILD_DIR [WORK_DIR]"""
+inputs of the fuzz corpora at the limit, each RUNS times (3 unless set in
+the environment). Prints a Markdown table, slowest first, for
+docs/robustness.md. Not part of the tests.
+usage: [RUNS=N] measure-slowest-inputs.py BUILD_DIR [WORK_DIR]"""
 import os
 import struct
 import subprocess
@@ -167,21 +168,36 @@ def fuzz_extension(first):
 
 # ---- measuring ----------------------------------------------------------
 
+# Times on a shared machine swing by half from run to run (the processor
+# time of the same decode as much as the system's): every input is timed
+# RUNS times and its best and worst kept.
+RUNS = int(os.environ.get("RUNS", "3"))
+
+
+def repeated(once):
+    times = [once() for _ in range(RUNS)]
+    return (max(t[0] for t in times), min(t[0] for t in times), max(t[1] for t in times), times[-1][2])
+
+
 def load(tool, path):
-    out = subprocess.run([tool, path], capture_output=True, text=True, timeout=600).stdout.split(None, 2)
-    return float(out[0]), float(out[1]), out[2].strip()
+    def once():
+        out = subprocess.run([tool, path], capture_output=True, text=True, timeout=600).stdout.split(None, 2)
+        return float(out[0]), float(out[1]), out[2].strip()
+    return repeated(once)
 
 
 def generate(cli, args, out):
-    start = time.perf_counter()
-    proc = subprocess.Popen([cli, "generate", *args, "--size", "512x512", "-o", out],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    _, status, usage = os.wait4(proc.pid, 0)
-    seconds = time.perf_counter() - start
-    err = proc.stderr.read().strip().splitlines()
-    code = os.waitstatus_to_exitcode(status)
-    what = "written" if code == 0 else f"exit {code}: " + (err[-1] if err else "")
-    return seconds, usage.ru_maxrss / 1024, what
+    def once():
+        start = time.perf_counter()
+        proc = subprocess.Popen([cli, "generate", *args, "--size", "512x512", "-o", out],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+        err = proc.stderr.read().strip().splitlines()
+        code = os.waitstatus_to_exitcode(status)
+        what = "written" if code == 0 else f"exit {code}: " + (err[-1] if err else "")
+        return seconds, usage.ru_maxrss / 1024, what
+    return repeated(once)
 
 
 def main():
@@ -234,8 +250,8 @@ def main():
         path = os.path.join(work, name.split(",")[0].replace(" ", "-") + f"-{len(rows)}.{kind}")
         with open(path, "wb") as f:
             f.write(data)
-        seconds, mib, what = load(tool, path)
-        rows.append((seconds, name, len(data), mib, what))
+        worst, best, mib, what = load(tool, path)
+        rows.append((worst, best, name, len(data), mib, what))
         paths[name] = path
     # Whole generations: six faces of the largest size (the same file six
     # times), and a strip of six faces at the limit, each at most 1 MB.
@@ -244,16 +260,16 @@ def main():
                        ("interlaced 8-bit RGB PNG", "8-bit RGB PNG, interlaced"),
                        ("4:2:0 colour progressive JPEG", "4:2:0 colour progressive JPEG, 3 x 20 scans of end-of-band runs")):
         six = paths[face]
-        seconds, mib, what = generate(cli, [a for o in ("--front", "--back", "--left", "--right", "--top", "--bottom")
-                                            for a in (o, six)], out)
-        rows.append((seconds, f"generate from six {name} faces of 16384 x 16384", os.path.getsize(six), mib, what))
+        worst, best, mib, what = generate(cli, [a for o in ("--front", "--back", "--left", "--right", "--top", "--bottom")
+                                                for a in (o, six)], out)
+        rows.append((worst, best, f"generate from six {name} faces of 16384 x 16384", os.path.getsize(six), mib, what))
     side = 6656  # a 6 x 1 strip of 39936 x 6656 is within the pixel limit
     strip = os.path.join(work, "strip-1bit.png")
     with open(strip, "wb") as f:
         f.write(png_bomb(6 * side, side, 1, 0))
     for suffix, target in (("", out), (", in linear light to OpenEXR", os.path.join(work, "out.exr"))):
-        seconds, mib, what = generate(cli, ["--cross", strip, "--layout", "hstrip"], target)
-        rows.append((seconds, f"generate from a 1-bit grey PNG strip of 39936 x 6656{suffix}", os.path.getsize(strip),
+        worst, best, mib, what = generate(cli, ["--cross", strip, "--layout", "hstrip"], target)
+        rows.append((worst, best, f"generate from a 1-bit grey PNG strip of 39936 x 6656{suffix}", os.path.getsize(strip),
                      mib, what))
     # The slowest of what the fuzzer kept at the limit.
     corpus = []
@@ -271,16 +287,16 @@ def main():
             path = os.path.join(work, "fuzz-input" + (f".{e}" if e else ""))
             with open(path, "wb") as f:
                 f.write(data)
-            seconds, mib, what = load(tool, path)
-            corpus.append((seconds, f"{target} corpus {name[:12]} (as .{e})", len(data), mib, what))
+            worst, best, mib, what = load(tool, path)
+            corpus.append((worst, best, f"{target} corpus {name[:12]} (as .{e})", len(data), mib, what))
     corpus.sort(reverse=True)
     rows += corpus[:5]
     rows.sort(reverse=True)
     print(f"{len(corpus)} corpus inputs timed", file=sys.stderr)
-    print("| input | file (bytes) | time (s) | peak memory (MiB) | outcome |")
+    print(f"| input | file (bytes) | time (s), best and worst of {RUNS} | peak memory (MiB) | outcome |")
     print("|---|---|---|---|---|")
-    for seconds, name, size, mib, what in rows:
-        print(f"| {name} | {size:,} | {seconds:.3f} | {mib:.0f} | {what} |")
+    for worst, best, name, size, mib, what in rows:
+        print(f"| {name} | {size:,} | {best:.3f} - {worst:.3f} | {mib:.0f} | {what} |")
 
 
 if __name__ == "__main__":
