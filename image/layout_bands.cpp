@@ -1,9 +1,11 @@
 #include "image/layout_bands.h"
 
-#include <pthread.h>
 #include <string.h>
 
+#include <atomic>
 #include <thread>
+
+#include "platform/worker_threads.h"
 
 namespace {
 
@@ -13,10 +15,13 @@ namespace {
 enum : int32_t { kMostThreads = 6 };
 // Less than this in a band is copied on the calling thread alone.
 enum : uint64_t { kBandBytes = 32u << 20, kThreadedBytes = 1u << 20 };
+enum : size_t { kThreadStackBytes = 64 * 1024 };
 
-struct RowRange {
+// A band split into parts of equal rows, each taken by the first free thread.
+struct BandParts {
     const LayoutBands* cut;
-    int32_t top, bottom;
+    int32_t top, bottom, parts;
+    std::atomic<int32_t> next;
 };
 
 // The rows of [top, bottom) that lie in face's cell, as [*from, *to).
@@ -53,10 +58,13 @@ void CopyRows(const LayoutBands& cut, int32_t top, int32_t bottom)
     }
 }
 
-void* CopyRange(void* argument)
+void* CopyParts(void* argument)
 {
-    const RowRange& range = *static_cast<RowRange*>(argument);
-    CopyRows(*range.cut, range.top, range.bottom);
+    BandParts& band = *static_cast<BandParts*>(argument);
+    const int64_t rows = band.bottom - band.top;
+    for (int32_t part; (part = band.next.fetch_add(1)) < band.parts;)
+        CopyRows(*band.cut, band.top + (int32_t)(rows * part / band.parts),
+                 band.top + (int32_t)(rows * (part + 1) / band.parts));
     return nullptr;
 }
 
@@ -87,24 +95,7 @@ void CopyLayoutBand(const LayoutBands& cut, int32_t top, int32_t bottom)
     if (threads > bottom - top) threads = bottom - top;
     uint64_t bytes = 0;
     for (int face = 0; face < 6; ++face) bytes += LayoutBandFaceBytes(cut, face, top, bottom);
-    if (threads < 2 || bytes < kThreadedBytes) {
-        CopyRows(cut, top, bottom);
-        return;
-    }
-    RowRange ranges[kMostThreads];
-    pthread_t started[kMostThreads];
-    int made[kMostThreads] = {};
-    for (int32_t i = 0; i < threads; ++i) {
-        ranges[i] = RowRange{&cut, top + (int32_t)((int64_t)(bottom - top) * i / threads),
-                             top + (int32_t)((int64_t)(bottom - top) * (i + 1) / threads)};
-        if (i > 0) made[i] = pthread_create(&started[i], nullptr, CopyRange, &ranges[i]) == 0;
-    }
-    // A thread that could not be started leaves its rows to this one.
-    CopyRange(&ranges[0]);
-    for (int32_t i = 1; i < threads; ++i) {
-        if (made[i])
-            pthread_join(started[i], nullptr);
-        else
-            CopyRange(&ranges[i]);
-    }
+    if (threads < 1 || bytes < kThreadedBytes) threads = 1;
+    BandParts band{&cut, top, bottom, threads, {0}};
+    RunOnThreads(threads, kThreadStackBytes, CopyParts, &band);
 }

@@ -1,9 +1,10 @@
 #include "image/png_loader.h"
 
-#include <pthread.h>
 #include <spng.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
 
 #include "image/checked_size.h"
 #include "image/float_budget.h"
@@ -13,6 +14,7 @@
 #include "image/srgb.h"
 #include "platform/byte_order.h"
 #include "platform/large_buffer.h"
+#include "platform/worker_threads.h"
 
 namespace {
 
@@ -318,7 +320,7 @@ int DecodeInPlace(const PngRows& rows, const RowWidener& widen, const unsigned c
 // Passes first to last - 1 of an interlaced file, their rows unfiltered
 // from their stream and their pixels set in their places, turned as asked;
 // rows holds three rows of the widest pass and one of RGBA. A record of its
-// own for each thread that runs some.
+// own for each share of the passes.
 struct PassesToPlace {
     const PngRows* rows;
     const RowWidener* widen;
@@ -332,9 +334,8 @@ struct PassesToPlace {
     int ok;
 };
 
-void* PlacePasses(void* argument)
+void PlacePasses(PassesToPlace& work)
 {
-    PassesToPlace& work = *static_cast<PassesToPlace*>(argument);
     const unsigned char* from = work.stream;
     unsigned char* rgba = work.held + 3 * work.widest;
     const uint32_t width = work.width;
@@ -352,8 +353,24 @@ void* PlacePasses(void* argument)
         });
         from += PassBytes(pass);
     }
+}
+
+// The two shares of an interlaced file's passes, each taken by the first
+// free thread.
+struct PassShares {
+    PassesToPlace work[2];
+    std::atomic<int> next;
+};
+
+void* PlaceShares(void* argument)
+{
+    PassShares& shares = *static_cast<PassShares*>(argument);
+    for (int share; (share = shares.next.fetch_add(1)) < 2;) PlacePasses(shares.work[share]);
     return nullptr;
 }
+
+// Placing rows keeps three of them on the heap; the frames are small.
+enum : size_t { kPlaceStackBytes = 256 * 1024 };
 
 // An interlaced file: its stream inflated whole into a buffer of its own,
 // then its passes placed. The last pass fills the odd rows, half the
@@ -376,18 +393,13 @@ int DecodeInterlaced(const PngRows& rows, const RowWidener& widen, const unsigne
         const int split = rows.count > 1 && declared >= (1u << 20) ? rows.count - 1 : rows.count;
         size_t lastStart = 0;
         for (int p = 0; p < split; ++p) lastStart += PassBytes(rows.passes[p]);
-        PassesToPlace work[2] = {
-            {&rows, &widen, inflated, 0, split, picture, width, height, placement, held, widest, 1},
-            {&rows, &widen, inflated + lastStart, split, rows.count, picture, width, height, placement,
-             held + heldBytes, widest, 1}};
-        pthread_t thread;
-        const int threaded = split < rows.count && pthread_create(&thread, nullptr, PlacePasses, &work[1]) == 0;
-        PlacePasses(&work[0]);
-        if (threaded)
-            pthread_join(thread, nullptr);
-        else
-            PlacePasses(&work[1]);
-        ok = work[0].ok && work[1].ok;
+        PassShares shares = {
+            {{&rows, &widen, inflated, 0, split, picture, width, height, placement, held, widest, 1},
+             {&rows, &widen, inflated + lastStart, split, rows.count, picture, width, height, placement,
+              held + heldBytes, widest, 1}},
+            {0}};
+        RunOnThreads(split < rows.count ? 2 : 1, kPlaceStackBytes, PlaceShares, &shares);
+        ok = shares.work[0].ok && shares.work[1].ok;
         if (!ok) Fail(failure, FailureDamaged);
     }
     free(held);

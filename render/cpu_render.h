@@ -8,13 +8,14 @@
 
 #include "image/float_image.h"
 #include "platform/failure.h"
+#include "platform/worker_threads.h"
 #include "render/environment.h"
 #include "render/render_settings.h"
 
 enum CpuRenderLimits : int32_t {
     MaxCpuOutputSize = 16384,
     MaxCpuSamples = 16,
-    MaxCpuThreads = 256,
+    MaxCpuThreads = MaxWorkerThreads,
 };
 
 // 1 when the CPU renderer takes settings (width and height 1 to

@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "platform/worker_threads.h"
 #include "render/cpu_render.h"
 #include "render/face_set.h"
-#include "render/worker_threads.h"
 
 // Decoders keep their state in their own frames, so a small stack is not
 // enough only for the libraries' larger locals.

@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/worker_threads.h"
 #include "render/cpu_render.h"
-#include "render/worker_threads.h"
 
 enum { kThreadStackBytes = 256 * 1024 };
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "platform/worker_threads.h"
 #include "render/cpu_render.h"
-#include "render/worker_threads.h"
 #include "render/progress.h"
 
 // Rows are handed out a few at a time: small enough that threads finish

@@ -1,13 +1,11 @@
-#include "render/worker_threads.h"
+#include "platform/worker_threads.h"
 
 #include <pthread.h>
 
-#include "render/cpu_render.h"
-
 void RunOnThreads(int32_t count, size_t stackBytes, ThreadWork work, void* shared)
 {
-    if (count > MaxCpuThreads) count = MaxCpuThreads;
-    pthread_t started[MaxCpuThreads];
+    if (count > MaxWorkerThreads) count = MaxWorkerThreads;
+    pthread_t started[MaxWorkerThreads];
     int32_t startedCount = 0;
     pthread_attr_t attributes;
     int haveAttributes = pthread_attr_init(&attributes) == 0;
