@@ -178,8 +178,8 @@ inline void ExpectLoadedRecord(const ImageRecord& image, int32_t width, int32_t 
     EXPECT_EQ(image.bitmap, nullptr);
 }
 
-// The R, G, B rows, top first, that LoadImageFile gives of a file (for a
-// PNG, libspng's decoding); empty when it does not load.
+// The R, G, B rows, top first, that LoadImageFile gives of a file; empty
+// when it does not load.
 inline Bytes LoadedRgb(const std::string& path)
 {
     ImageRecord record = {};

@@ -100,10 +100,11 @@ void ExpectStrictZlibStream(const Bytes& file, int width, int height)
 }
 
 // Three decoders that share no code with the encoder read the same pixels:
-// libspng, libpng (netpbm's pngtopam) and ImageMagick. The sizes cross the
-// strips the rows are coded in (a strip's first row is coded against its
-// left neighbour, the others against the row above), end in a short strip,
-// and reach the one-pixel edges.
+// our loader (libdeflate and its own unfiltering), libpng (netpbm's
+// pngtopam) and ImageMagick. The sizes cross the strips the rows are coded
+// in (a strip's first row is coded against its left neighbour, the others
+// against the row above), end in a short strip, and reach the one-pixel
+// edges.
 TEST(WritePngFile, EveryDecoderReadsBackTheBitmap)
 {
     struct Size {
@@ -119,7 +120,7 @@ TEST(WritePngFile, EveryDecoderReadsBackTheBitmap)
         TempFile png("out.png"), raw("out.rgb");
         ASSERT_EQ(WritePngFile(png.path.c_str(), rows.data(), s.width, s.height, s.rowBytes, nullptr), 1);
         ExpectStrictZlibStream(loader_test::ReadFixture(png.path), s.width, s.height);
-        EXPECT_EQ(loader_test::LoadedRgb(png.path), expected) << "libspng";
+        EXPECT_EQ(loader_test::LoadedRgb(png.path), expected) << "our loader";
         size_t pixels = (size_t)s.width * s.height;
         if (haveLibpng) {
             std::string command = "/usr/bin/pngtopam '" + png.path + "' > '" + raw.path + "'";
